@@ -11,6 +11,7 @@
 // are closed at once, so that the walk goes on.
 
 #include "framework/core/Classes.h"
+#include "framework/gui/Clipboard.h"
 #include "framework/gui/Forms.h"
 #include "framework/gui/Grids.h"
 #include "framework/gui/Menus.h"
@@ -20,6 +21,7 @@
 #include "framework/gui/WindowSystem.h"
 #include "persist/ExGrids.h"
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <set>
@@ -95,54 +97,93 @@ struct TFaults {
     }
 };
 
-// Tab from the first stop through the whole tab order and once round again, then
-// Shift+Tab as far back: each press leaves the focus inside the window, and forward Tab
-// reaches every stop. Controls that take Tab themselves (a grid moving between its cells)
-// end the round where they stand.
-inline void TabRounds(TCustomForm* form, const std::string& where, TFaults& faults) {
+// The stop the control is or lies in (a grid's cell editor lies in its grid), or -1.
+inline int StopIndex(const std::vector<TWinControl*>& stops, const TWinControl* c) {
+    if (!c)
+        return -1;
+    for (size_t i = 0; i < stops.size(); ++i)
+        if (stops[i] == c)
+            return int(i);
+    for (size_t i = 0; i < stops.size(); ++i)
+        if (stops[i]->ContainsControl(c))
+            return int(i);
+    return -1;
+}
+
+// The control keeps Tab for itself (a grid moving between its cells with Tab).
+inline bool TakesTab(TWinControl* c) {
+    return c && (c->Perform(CM_WANTSPECIALKEY, WPARAM(VK_TAB)) != 0 ||
+                 (c->Perform(WM_GETDLGCODE) & DLGC_WANTTAB) != 0);
+}
+
+// From the first stop, one round of Tab and one of Shift+Tab: each press leaves the focus
+// inside the window on the next stop of the tab order (Shift+Tab on the one before), every
+// stop is reached once in each round and the round ends where it began. A control that
+// keeps Tab for its cells is one stop: the round goes on from the stop after it. The
+// controls of mustReach must be among the stops reached.
+inline void TabRounds(TCustomForm* form, const std::string& where, TFaults& faults,
+                      const std::vector<TWinControl*>& mustReach = {}) {
     TGoneFlag gone(form);
     const std::vector<TWinControl*> stops = TabStops(form);
+    for (TWinControl* c : mustReach)
+        if (StopIndex(stops, c) < 0 || !c->TabStop())
+            faults.Add(where, "Tab never reaches " + NameOf(c) + ": it is no tab stop");
     if (stops.empty()) {
         TestKit::PressKey(VK_TAB);
         TestKit::PressKey(VK_TAB, TShiftState{ssShift});
         return;
     }
-    TestKit::Focus(stops.front());
-    if (!FocusIn(form))
-        faults.Add(where, "the first stop " + NameOf(stops.front()) + " takes no focus");
-    const int presses = 2 * int(stops.size()) + 1;
+    const int n = int(stops.size());
     for (bool forward : {true, false}) {
-        std::set<TWinControl*> seen;
-        for (int i = 0; i < presses && Open(form, gone); ++i) {
+        const std::string key = forward ? "Tab" : "Shift+Tab";
+        TestKit::Focus(stops.front());
+        if (StopIndex(stops, FocusIn(form)) != 0) {
+            faults.Add(where, "the first stop " + NameOf(stops.front()) + " takes no focus");
+            return;
+        }
+        std::vector<int> hits(size_t(n), 0);
+        int at = 0;
+        bool inOrder = true;
+        for (int i = 0; i < n && Open(form, gone); ++i) {
+            const int next = forward ? (at + 1) % n : (at + n - 1) % n;
             TWinControl* before = FindFocusedControl();
             TestKit::PressKey(VK_TAB, forward ? TShiftState{} : TShiftState{ssShift});
             if (!Open(form, gone))
                 return;
             TWinControl* now = FocusIn(form);
-            if (!now) {
-                faults.Add(where, std::string(forward ? "Tab" : "Shift+Tab") + " from " +
-                                      NameOf(before) + " left the window for " +
-                                      NameOf(FindFocusedControl()));
-                TestKit::Focus(stops.front());
-                continue;
+            int got = StopIndex(stops, now);
+            if (now && got == at && TakesTab(now)) {
+                TestKit::Focus(stops[size_t(next)]);
+                now = FocusIn(form);
+                got = StopIndex(stops, now);
             }
-            seen.insert(now);
-            // A control keeping Tab for itself (grids with cell tabbing) holds the focus.
-            if (now == before && stops.size() > 1)
-                break;
+            if (!now) {
+                faults.Add(where, key + " from " + NameOf(before) + " left the window for " +
+                                      NameOf(FindFocusedControl()));
+                TestKit::Focus(stops[size_t(next)]);
+                got = StopIndex(stops, FocusIn(form));
+            } else if (got < 0) {
+                faults.Add(where, key + " from " + NameOf(before) + " reaches " + NameOf(now) +
+                                      ", which is no tab stop");
+                continue;
+            } else if (got != next && inOrder) {
+                inOrder = false;
+                faults.Add(where, key + " from " + NameOf(stops[size_t(at)]) + " reaches " +
+                                      NameOf(stops[size_t(got)]) + ", not " +
+                                      NameOf(stops[size_t(next)]));
+            }
+            if (got < 0)
+                continue;
+            ++hits[size_t(got)];
+            at = got;
         }
-        // A stop counts as reached when the focus was on it or inside it (a grid's cell
-        // editor).
-        auto reached = [&](TWinControl* s) {
-            for (TWinControl* c : seen)
-                if (c == s || s->ContainsControl(c))
-                    return true;
-            return false;
-        };
-        if (forward && seen.size() >= stops.size() - 1)
-            for (TWinControl* s : TabStops(form))
-                if (!reached(s))
-                    faults.Add(where, "Tab never reaches " + NameOf(s));
+        for (int s = 0; s < n; ++s) {
+            if (hits[size_t(s)] == 0)
+                faults.Add(where, key + " never reaches " + NameOf(stops[size_t(s)]));
+            else if (hits[size_t(s)] > 1)
+                faults.Add(where, key + " reaches " + NameOf(stops[size_t(s)]) + " " +
+                                      std::to_string(hits[size_t(s)]) + " times in one round");
+        }
     }
 }
 
@@ -182,12 +223,204 @@ inline const std::vector<std::string>& CommonKeys() {
     return keys;
 }
 
-// Walks the window: the tab rounds, then on every tab stop the common keys and the
-// window's own, then Esc. Answers what went wrong.
-inline void WalkWindow(TCustomForm* form, const std::string& where,
-                       const std::vector<std::string>& ownKeys, TFaults& faults) {
+// What a key did: the classes of the modal windows it opened and the dialogs and message
+// boxes it showed.
+struct TKeySeen {
+    std::vector<std::string> Windows;
+    std::vector<TestKit::TShownDialog> Dialogs;
+    bool Opened(const std::string& className) const {
+        return std::find(Windows.begin(), Windows.end(), className) != Windows.end();
+    }
+};
+
+// A key the window answers and what it must do. Arm runs just before the key, takes down
+// what the check compares with (a value, a row count) and answers the check, run just after
+// the key on what it saw. On answers the control the key is pressed on (else the first
+// stop). A key given as a bare name is pressed with nothing checked.
+struct TKeyEffect {
+    using TCheck = std::function<bool(const TKeySeen&)>;
+    TKeyEffect(const char* key) : Key(key) {}
+    TKeyEffect(std::string key) : Key(std::move(key)) {}
+    TKeyEffect(std::string key, std::string does, std::function<TCheck()> arm,
+               std::function<TWinControl*()> on = nullptr)
+        : Key(std::move(key)), Does(std::move(does)), Arm(std::move(arm)), On(std::move(on)) {}
+    std::string Key;
+    std::string Does;
+    std::function<TCheck()> Arm;
+    std::function<TWinControl*()> On;
+};
+using TKeyEffects = std::vector<TKeyEffect>;
+
+// The key opens a modal window of the class.
+inline TKeyEffect OpensWindow(const std::string& key, const std::string& className,
+                              std::function<TWinControl*()> on = nullptr) {
+    return {key, "opens a " + className,
+            [className] {
+                return [className](const TKeySeen& seen) { return seen.Opened(className); };
+            },
+            std::move(on)};
+}
+
+// The key shows a dialog of the kind ("MessageBox", "TOpenDialog", ...); with text, one
+// whose text holds it.
+inline TKeyEffect ShowsDialog(const std::string& key, const std::string& kind,
+                              const std::string& text = "",
+                              std::function<TWinControl*()> on = nullptr) {
+    return {key, "shows a " + kind + (text.empty() ? "" : " saying \"" + text + "\""),
+            [kind, text] {
+                return [kind, text](const TKeySeen& seen) {
+                    for (const TestKit::TShownDialog& d : seen.Dialogs)
+                        if (d.Kind == kind && d.Text.find(text) != std::string::npos)
+                            return true;
+                    return false;
+                };
+            },
+            std::move(on)};
+}
+
+// The value read before and after the key changes as ok says.
+template <class V>
+TKeyEffect Changes(const std::string& key, const std::string& does, std::function<V()> read,
+                   std::function<bool(const V& before, const V& after)> ok,
+                   std::function<TWinControl*()> on = nullptr) {
+    return {key, does,
+            [read, ok] {
+                return [read, ok, before = read()](const TKeySeen&) { return ok(before, read()); };
+            },
+            std::move(on)};
+}
+
+// The key puts something on the emptied clipboard.
+inline TKeyEffect CopiesToClipboard(const std::string& key,
+                                    std::function<TWinControl*()> on = nullptr) {
+    return {key, "puts a copy on the clipboard",
+            [] {
+                Clipboard()->Clear();
+                return [](const TKeySeen&) { return Clipboard()->FormatCount() > 0; };
+            },
+            std::move(on)};
+}
+
+// Focuses the first stop; in a window without one, the window itself, which then takes the
+// keys.
+inline void FocusFirst(TCustomForm* form) {
+    if (std::vector<TWinControl*> stops = TabStops(form); !stops.empty())
+        TestKit::Focus(stops.front());
+    else if (form->CanFocus())
+        TestKit::Focus(form);
+}
+
+// Presses the key on its control (else on the first stop) and checks what it did.
+inline void PressEffect(TCustomForm* form, const std::string& where, const TKeyEffect& e,
+                        TFaults& faults) {
     TGoneFlag gone(form);
-    TabRounds(form, where, faults);
+    if (!Open(form, gone))
+        return;
+    if (TWinControl* on = e.On ? e.On() : nullptr) {
+        if (!on->CanFocus()) {
+            faults.Add(where, e.Key + " on " + NameOf(on) + ": it takes no focus");
+            return;
+        }
+        TestKit::Focus(on);
+    } else {
+        FocusFirst(form);
+    }
+    TShiftState shift;
+    const int key = KeyOf(e.Key, shift);
+    if (!e.Arm) {
+        if (key)
+            TestKit::PressKey(key, shift);
+        return;
+    }
+    const TKeyEffect::TCheck check = e.Arm();
+    TKeySeen seen;
+    const size_t dialogs = TestKit::Dialogs().Shown().size();
+    const std::function<void(TCustomForm*)> outer = Application->ModalHandler();
+    Application->SetModalHandler([&seen, outer](TCustomForm* f) {
+        seen.Windows.push_back(f->ClassName());
+        if (outer)
+            outer(f);
+    });
+    if (key)
+        TestKit::PressKey(key, shift);
+    Application->SetModalHandler(outer);
+    const std::vector<TestKit::TShownDialog>& shown = TestKit::Dialogs().Shown();
+    for (size_t i = std::min(dialogs, shown.size()); i < shown.size(); ++i)
+        seen.Dialogs.push_back(shown[i]);
+    if (!check(seen))
+        faults.Add(where, e.Key + " should have: " + e.Does);
+}
+
+// The first shown button with Cancel set, which Esc clicks; nullptr when the window has none.
+inline TButton* CancelButton(TWinControl* root) {
+    for (int i = 0; i < root->ControlCount(); ++i) {
+        TControl* c = root->Controls(i);
+        if (!c->Showing())
+            continue;
+        if (auto* b = dynamic_cast<TButton*>(c); b && b->Cancel() && b->CanFocus())
+            return b;
+        if (auto* w = dynamic_cast<TWinControl*>(c))
+            if (TButton* b = CancelButton(w))
+                return b;
+    }
+    return nullptr;
+}
+
+// The window has left: freed, hidden, or its modal loop told to end.
+inline bool Left(TCustomForm* form, const TGoneFlag& gone) {
+    return gone.Gone() || !form->Showing() || form->ModalResult() != mrNone;
+}
+
+// A combo box's list left open by a key (Space opens it) is closed as Esc closes it: the
+// test kit's keys go to the focused control, never into the open list.
+inline void CloseDroppedList() {
+    if (auto* combo = dynamic_cast<TCustomComboBox*>(FindFocusedControl());
+        combo && combo->DroppedDown()) {
+        combo->SetDroppedDown(false);
+        TestKit::ProcessMessages();
+    }
+}
+
+// Esc where the walk stands: a window with a cancel button leaves (a control keeping Esc
+// for itself, an open cell editor or list, takes one press first), any other stays.
+inline void CheckEsc(TCustomForm* form, const std::string& where, TFaults& faults) {
+    TGoneFlag gone(form);
+    if (!Open(form, gone))
+        return;
+    form->SetModalResult(mrNone);
+    TButton* cancel = CancelButton(form);
+    const std::string name = cancel ? NameOf(cancel) : "";
+    if (!FocusIn(form))
+        FocusFirst(form);
+    CloseDroppedList();
+    const std::string on = NameOf(FindFocusedControl());
+    for (int i = 0; i < (cancel ? 3 : 1) && !Left(form, gone); ++i)
+        TestKit::PressKey(VK_ESCAPE);
+    if (cancel && !Left(form, gone))
+        faults.Add(where, "Esc on " + on +
+                              " leaves the window open though it has the cancel button " + name);
+    if (!cancel && Left(form, gone))
+        faults.Add(where, "Esc closes the window, which has no cancel button");
+}
+
+// Space on a button with a modal result ends the window's loop with that result.
+inline void CheckModalButton(TCustomForm* form, TButton* button, const std::string& where,
+                             TFaults& faults) {
+    TGoneFlag gone(form);
+    form->SetModalResult(mrNone);
+    TestKit::PressKey(VK_SPACE);
+    if (!gone.Gone() && form->Showing() && form->ModalResult() != button->ModalResult())
+        faults.Add(where, "Space on " + NameOf(button) + " does not end the window with " +
+                              std::to_string(int(button->ModalResult())));
+}
+
+// Walks the window: the tab rounds, then on every tab stop the common keys (Space on a
+// button with a modal result must end the window with it), then the window's own keys, each
+// checked, then Esc, checked. Answers what went wrong.
+inline void WalkWindow(TCustomForm* form, const std::string& where, const TKeyEffects& ownKeys,
+                       TFaults& faults, const std::vector<TWinControl*>& mustReach = {}) {
+    TGoneFlag gone(form);
+    TabRounds(form, where, faults, mustReach);
     if (!Open(form, gone))
         return;
     // A key may free controls (a chart docked over a view, a page built anew): each stop
@@ -202,14 +435,18 @@ inline void WalkWindow(TCustomForm* form, const std::string& where,
         if (stops[i]->Gone() || !order[i]->CanFocus())
             continue;
         TestKit::Focus(order[i]);
+        if (auto* b = dynamic_cast<TButton*>(order[i]); b && b->ModalResult() != mrNone) {
+            CheckModalButton(form, b, where, faults);
+            if (!Open(form, gone))
+                return;
+            form->SetModalResult(mrNone);
+            TestKit::Focus(order[i]);
+        }
         PressKeys(form, CommonKeys());
     }
-    if (Open(form, gone) && !ownKeys.empty()) {
-        if (std::vector<TWinControl*> now = TabStops(form); !now.empty())
-            TestKit::Focus(now.front());
-        PressKeys(form, ownKeys);
-    }
-    PressKeys(form, {"Esc"});
+    for (const TKeyEffect& e : ownKeys)
+        PressEffect(form, where, e, faults);
+    CheckEsc(form, where, faults);
 }
 
 // What is open in the window when it is closed as a window manager does.
@@ -324,6 +561,7 @@ inline bool Leave(TCustomForm* form, TWayOut way, TOpenPart part) {
     case woEsc:
         if (TWinControl* first = FocusIn(form); !first && form->CanFocus())
             TestKit::Focus(form);
+        CloseDroppedList();
         TestKit::PressKey(VK_ESCAPE);
         break;
     case woCloseBox:
@@ -424,36 +662,49 @@ inline std::string ExitName(const TExit& e) {
     }
 }
 
+// How a window answers Esc: as its buttons say (it leaves when it has a cancel button), or
+// it must leave (it must have a cancel button).
+enum TEscape { escAsItsButtons, escLeaves };
+
 // Opens a modal window of class T by open, once for each way out (walked before it is
 // left), and once more walked in its own real nested loop. A way out must end the window's
-// loop; a part the window does not have leaves it to the window system's close alone.
+// loop (Esc only in a window with a cancel button; in one without, the window stays); a
+// part the window does not have leaves it to the window system's close alone. keys answers
+// the window's own keys and what each does, for the window shown.
 template <class T>
 void EveryWayOut(const std::string& name, TFaults& faults, const std::function<void()>& open,
-                 const std::vector<std::string>& keys) {
+                 const std::function<TKeyEffects(T*)>& keys, TEscape escape = escAsItsButtons) {
     for (const TExit& e : kExits) {
         const std::string where = name + ", " + ExitName(e);
         bool left = false;
+        bool cancel = false;
         const int walked = WalkModal<T>(
             open,
             [&](T* form) {
-                WalkWindow(form, where, keys, faults);
+                if (escape == escLeaves && !CancelButton(form))
+                    faults.Add(where, "no cancel button, so Esc cannot close it");
+                WalkWindow(form, where, keys(form), faults);
                 // The walk may have closed it (Esc, a close button): it is shown again.
                 if (!form->Showing())
                     form->Show();
+                form->SetModalResult(mrNone);
+                cancel = CancelButton(form) != nullptr;
                 TGoneFlag gone(form);
                 Leave(form, e.Way, e.Part);
-                left = gone.Gone() || !form->Showing() || form->ModalResult() != mrNone;
+                left = Left(form, gone);
             },
             false);
         if (walked != 1)
             faults.Add(where, "opened " + std::to_string(walked) + " times");
-        // Esc closes only a window with a cancel button; the close box always does.
-        if (!left && e.Way != woEsc)
+        if (e.Way == woEsc && left != cancel)
+            faults.Add(where, left ? "Esc closes a window without a cancel button"
+                                   : "Esc leaves a window with a cancel button open");
+        else if (!left && e.Way != woEsc)
             faults.Add(where, "the window stays");
     }
     const std::string where = name + ", real loop";
     if (int walked = WalkModal<T>(
-            open, [&](T* form) { WalkWindow(form, where, keys, faults); }, true);
+            open, [&](T* form) { WalkWindow(form, where, keys(form), faults); }, true);
         walked != 1)
         faults.Add(where, "opened " + std::to_string(walked) + " times");
 }
