@@ -128,6 +128,13 @@ mutation patblt-fill-takes-pattern now framework/gui/Canvas.cpp \
     'result.fill(0xFF000000u | pattern);' \
     'gui_tests:^CanvasTest\.PatternBlocks'
 
+# 13. An image list cuts its strip by the mask bitmap's own pixels: the mutant reads the
+#     mask's pixels from the strip.
+mutation image-list-mask-from-strip now framework/gui/ImageList.cpp \
+    'masked = \(maskPixels\.At\(' \
+    'masked = (stripPixels.At(' \
+    'gui_tests:^BitmapsTest\.ImageListCutsAStripByItsMask'
+
 # ---------------------------------------------------------------------------
 
 usage() {
