@@ -10,7 +10,7 @@
 # pay for finding fonts) and to the bare one, and the N functions (10 by default) that cost
 # the most of each program's start by their own instructions and, of the project's own
 # functions, with what they call. The callgrind files stay in BUILD_DIR/startcost/.
-# Takes about a minute. Not part of the test command.
+# Takes about 20 seconds once built. Not part of the test command.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
