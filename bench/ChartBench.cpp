@@ -2,7 +2,8 @@
 // (8760 points on a date axis) as the hourly chart window shows it, painted into an
 // 800 x 500 bitmap (target: under 5 ms), the same frame without the line and through the
 // chart's buffer, the programs' 3-D hourly chart repainted in a shown window, the same chart
-// zoomed to a week and back, a 3-D pie, and the label step and labels of a year of dates.
+// zoomed to a week and back, a 3-D pie, an empty chart on a gradient background, and the
+// label step and labels of a year of dates.
 
 #include "bench/GuiBench.h"
 #include "chart/Chart.h"
@@ -197,6 +198,24 @@ void BM_Paint3DPie(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_Paint3DPie)->Unit(benchmark::kMillisecond);
+
+// A chart with no series on a top-to-bottom gradient background (white to yellow), as
+// Pelmora shows its empty rose, drawn into an 800 x 500 bitmap: the gradient's 256 bands,
+// the walls, the axes and the title.
+void BM_PaintEmptyChartOnGradient(benchmark::State& state) {
+    EnsureTestApplication();
+    TChart chart(nullptr);
+    chart.SetBounds(0, 0, 800, 500);
+    chart.Gradient()->SetVisible(true);
+    chart.SetBuffered(false);
+    TBitmap bitmap(800, 500);
+    const TRect r(0, 0, 800, 500);
+    for (auto _ : state) {
+        chart.DrawToRect(bitmap.Canvas(), r);
+        benchmark::DoNotOptimize(std::as_const(bitmap).ScanLine(0));
+    }
+}
+BENCHMARK(BM_PaintEmptyChartOnGradient)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

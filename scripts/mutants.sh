@@ -116,6 +116,25 @@ mutation chart-f11-opens-nothing now app/GraphBase.cpp \
     '"Ιδιότητες", 1, scNone,' \
     'app_tests:^KeyboardJourneyTest\.EveryDockedChart'
 
+# 12. A pattern block whose operation ignores the destination is one fill; the mutants take
+#     an operation that reads the destination where the pattern is set for one that does
+#     not, or fill with the pattern whatever the operation.
+mutation patblt-fill-misses-destination now framework/gui/Canvas.cpp \
+    '\(\(\(code >> 1\) \^ code\) & 0x55\)' \
+    '(((code >> 1) ^ code) & 0x05)' \
+    'gui_tests:^CanvasTest\.PatternBlocks'
+mutation patblt-fill-takes-pattern now framework/gui/Canvas.cpp \
+    'result\.fill\(0xFF000000u \| ApplyRop3\(rop, pattern, 0, 0\)\);' \
+    'result.fill(0xFF000000u | pattern);' \
+    'gui_tests:^CanvasTest\.PatternBlocks'
+
+# 13. An image list cuts its strip by the mask bitmap's own pixels: the mutant reads the
+#     mask's pixels from the strip.
+mutation image-list-mask-from-strip now framework/gui/ImageList.cpp \
+    'masked = \(maskPixels\.At\(' \
+    'masked = (stripPixels.At(' \
+    'gui_tests:^BitmapsTest\.ImageListCutsAStripByItsMask'
+
 # ---------------------------------------------------------------------------
 
 usage() {

@@ -1517,17 +1517,24 @@ void TCanvas::DoStretchImage(const TRect& dest, const QImage& source, const TRec
         if (visible.isEmpty())
             return;
         QImage result(visible.size(), QImage::Format_ARGB32_Premultiplied);
-        const QImage& dst = *image;
-        for (int y = 0; y < visible.height(); ++y) {
-            QRgb* out = reinterpret_cast<QRgb*>(result.scanLine(y));
-            const QRgb* in =
-                part.isNull()
-                    ? nullptr
-                    : reinterpret_cast<const QRgb*>(part.constScanLine(y + visible.y() - area.y()));
-            for (int x = 0; x < visible.width(); ++x) {
-                uint32_t dv = dst.pixel(visible.x() + x, visible.y() + y) & 0xFFFFFF;
-                uint32_t sv = in ? in[x + visible.x() - area.x()] & 0xFFFFFF : 0;
-                out[x] = 0xFF000000u | ApplyRop3(rop, pattern, sv, dv);
+        // An operation that reads neither source nor destination (a pattern copy, blackness,
+        // whiteness ...) gives every pixel the same colour: a plain fill, which is what a
+        // chart's gradient background draws by the hundred.
+        const bool readsDestination = (((code >> 1) ^ code) & 0x55) != 0;
+        if (!usesSource && !readsDestination) {
+            result.fill(0xFF000000u | ApplyRop3(rop, pattern, 0, 0));
+        } else {
+            const QImage& dst = *image;
+            for (int y = 0; y < visible.height(); ++y) {
+                QRgb* out = reinterpret_cast<QRgb*>(result.scanLine(y));
+                const QRgb* in = part.isNull() ? nullptr
+                                               : reinterpret_cast<const QRgb*>(part.constScanLine(
+                                                     y + visible.y() - area.y()));
+                for (int x = 0; x < visible.width(); ++x) {
+                    uint32_t dv = dst.pixel(visible.x() + x, visible.y() + y) & 0xFFFFFF;
+                    uint32_t sv = in ? in[x + visible.x() - area.x()] & 0xFFFFFF : 0;
+                    out[x] = 0xFF000000u | ApplyRop3(rop, pattern, sv, dv);
+                }
             }
         }
         TCanvasPaint::Render(*this, visible, pmCopy, [&](QPainter& p) {

@@ -83,6 +83,27 @@ void TImageList::SetHeight(int value) {
 
 namespace {
 
+// Pixels as QImage::pixel answers them, read straight from the rows of a 32-bit image (the
+// bitmaps' own format) rather than through a call per pixel; any other format is asked.
+class TPixelReader {
+public:
+    explicit TPixelReader(const QImage& image)
+        : FImage(image), FOpaque(image.format() == QImage::Format_RGB32),
+          FDirect(FOpaque || image.format() == QImage::Format_ARGB32 ||
+                  image.format() == QImage::Format_ARGB32_Premultiplied) {}
+
+    QRgb At(int x, int y) const {
+        if (!FDirect)
+            return FImage.pixel(x, y);
+        const QRgb v = reinterpret_cast<const QRgb*>(FImage.constScanLine(y))[x];
+        return FOpaque ? v | 0xFF000000u : v;
+    }
+
+private:
+    const QImage& FImage;
+    bool FOpaque, FDirect;
+};
+
 // The images of a strip cut from the left, each of the list's size; masked pixels get
 // alpha 0.
 std::vector<QImage> CutImages(const QImage& strip, const QImage* mask, QRgb* maskColor, int w,
@@ -90,20 +111,27 @@ std::vector<QImage> CutImages(const QImage& strip, const QImage* mask, QRgb* mas
     std::vector<QImage> result;
     if (strip.isNull() || w <= 0 || h <= 0)
         return result;
+    if (mask && mask->isNull())
+        mask = nullptr;
+    const TPixelReader stripPixels(strip);
+    const QImage noMask;
+    const TPixelReader maskPixels(mask ? *mask : noMask);
     int count = std::max(1, strip.width() / w);
     for (int i = 0; i < count; ++i) {
         QImage img(w, h, QImage::Format_ARGB32);
         img.fill(0);
-        for (int y = 0; y < h && y < strip.height(); ++y)
+        for (int y = 0; y < h && y < strip.height(); ++y) {
+            QRgb* out = reinterpret_cast<QRgb*>(img.scanLine(y));
             for (int x = 0; x < w && i * w + x < strip.width(); ++x) {
-                QRgb c = strip.pixel(i * w + x, y) | 0xFF000000u;
+                QRgb c = stripPixels.At(i * w + x, y) | 0xFF000000u;
                 bool masked = false;
-                if (mask && !mask->isNull() && i * w + x < mask->width() && y < mask->height())
-                    masked = (mask->pixel(i * w + x, y) & 0xFFFFFF) == 0xFFFFFF;
+                if (mask && i * w + x < mask->width() && y < mask->height())
+                    masked = (maskPixels.At(i * w + x, y) & 0xFFFFFF) == 0xFFFFFF;
                 if (maskColor)
                     masked = (c & 0xFFFFFF) == (*maskColor & 0xFFFFFF);
-                img.setPixel(x, y, masked ? 0u : c);
+                out[x] = masked ? 0u : c;
             }
+        }
         result.push_back(img.convertToFormat(QImage::Format_ARGB32_Premultiplied));
     }
     return result;

@@ -400,6 +400,35 @@ TEST_F(BitmapsTest, ImageListDrawsByIndex) {
     EXPECT_EQ(grey.Canvas()->Pixels(4, 4), ColorToRGB(clBtnFace));
 }
 
+// A strip cut into images with a mask bitmap: each image takes its own part of the strip,
+// pixel for pixel, clear where the mask is white and below the strip's last row.
+TEST_F(BitmapsTest, ImageListCutsAStripByItsMask) {
+    TImageList list(nullptr, 4, 4);
+    TBitmap strip(9, 3), mask(9, 3);
+    auto colour = [](int x, int y) { return RGB(20 * x + 5, 60 * y + 7, 3 * x * y + 1); };
+    auto masked = [](int x, int y) { return (x + 2 * y) % 3 == 0; };
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 9; ++x) {
+            strip.Canvas()->SetPixels(x, y, colour(x, y));
+            mask.Canvas()->SetPixels(x, y, masked(x, y) ? clWhite : clBlack);
+        }
+    EXPECT_EQ(list.Add(&strip, &mask), 0);
+    ASSERT_EQ(list.Count(), 2); // the ninth column makes no image
+    for (int i = 0; i < 2; ++i) {
+        TBitmap dest(4, 4);
+        dest.Canvas()->Brush()->SetColor(clBlue);
+        dest.Canvas()->FillRect(TRect(0, 0, 4, 4));
+        list.Draw(dest.Canvas(), 0, 0, i);
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 4; ++x) {
+                const int sx = 4 * i + x;
+                const TColor want = y >= 3 || masked(sx, y) ? clBlue : colour(sx, y);
+                EXPECT_EQ(dest.Canvas()->Pixels(x, y), want)
+                    << "image " << i << " at " << x << "," << y;
+            }
+    }
+}
+
 // A few bytes of GIF that declare a canvas of millions of pixels cannot hold them: the
 // picture is refused before a canvas is made for it, and stays as it was.
 TEST_F(BitmapsTest, ACanvasFarLargerThanItsBytesIsRefused) {

@@ -446,6 +446,99 @@ TEST_F(CanvasTest, BlockCopiesWithRasterOperations) {
     EXPECT_EQ(big->Canvas()->Pixels(8, 0), clWhite);
 }
 
+// A pattern block (PatBlt) with every raster operation that reads no source: the sixteen
+// functions of pattern and destination, those that ignore the destination (PATCOPY,
+// BLACKNESS, WHITENESS, the inverted pattern) among them. Each pixel inside the rectangle and
+// the clip takes, bit by bit, the operation's result for the brush colour and its own old
+// colour; every other pixel keeps its colour. The brush colour is the pattern (a hatched
+// brush's too); a clear brush gives the background colour.
+TEST_F(CanvasTest, PatternBlocksGiveEachPixelTheOperationsResult) {
+    // Bit b of the result: bit (4 P + D) of the operation code, P and D being bit b of the
+    // pattern and of the destination.
+    auto expected = [](uint32_t code, uint32_t p, uint32_t d) {
+        uint32_t r = 0;
+        for (int bit = 0; bit < 24; ++bit) {
+            const uint32_t index = (((p >> bit) & 1) << 2) | ((d >> bit) & 1);
+            r |= ((code >> index) & 1) << bit;
+        }
+        return r;
+    };
+    auto QtRgb = [](TColor c) { return qRgb(GetRValue(c), GetGValue(c), GetBValue(c)) & 0xFFFFFF; };
+    std::vector<uint32_t> rops = {PATCOPY, BLACKNESS, WHITENESS, PATINVERT, DSTINVERT};
+    for (uint32_t pd = 0; pd < 16; ++pd) {
+        // The function of P and D as an operation code: the same for either source bit.
+        uint32_t code = 0;
+        for (uint32_t i = 0; i < 8; ++i)
+            code |= ((pd >> (((i >> 2) << 1) | (i & 1))) & 1) << i;
+        rops.push_back(code << 16);
+    }
+    struct TBrushCase {
+        const char* Name;
+        TBrushStyle Style;
+        TColor Pattern; // the colour the pattern takes
+    };
+    const TBrushCase brushes[] = {{"solid", bsSolid, RGB(0x35, 0xA6, 0x5C)},
+                                  {"hatched", bsDiagCross, RGB(0x35, 0xA6, 0x5C)},
+                                  {"clear", bsClear, RGB(0xC3, 0x1E, 0x8F)}};
+    struct TRectCase {
+        const char* Name;
+        TRect Rect; // left, top, right, bottom as PatBlt gets them
+    };
+    const TRectCase rects[] = {{"inside", TRect(3, 2, 17, 9)},
+                               {"one pixel", TRect(5, 5, 6, 6)},
+                               {"over the edges", TRect(-4, -3, 30, 25)},
+                               {"backwards", TRect(16, 12, 4, 1)},
+                               {"outside", TRect(40, 40, 50, 50)}};
+    const TPixelFormat formats[] = {pf32bit, pf24bit};
+    for (TPixelFormat format : formats)
+        for (bool clipped : {false, true})
+            for (const TBrushCase& brush : brushes)
+                for (const TRectCase& rc : rects)
+                    for (uint32_t rop : rops) {
+                        auto b = White(20, 14);
+                        b->SetPixelFormat(format);
+                        TCanvas* c = b->Canvas();
+                        // A destination of many colours.
+                        for (int y = 0; y < 14; ++y)
+                            for (int x = 0; x < 20; ++x)
+                                c->SetPixels(x, y, RGB(x * 13, y * 19, (x * y * 7) & 0xFF));
+                        const QImage before = b->Image().copy();
+                        // Clipped: two rectangles with a gap between them.
+                        TRegion clip = TRegion::FromRect(0, 0, 8, 14);
+                        clip.Combine(TRegion::FromRect(11, 4, 20, 12), RGN_OR);
+                        if (clipped)
+                            c->SelectClipRgn(&clip);
+                        c->Brush()->SetColor(RGB(0x35, 0xA6, 0x5C));
+                        c->Brush()->SetStyle(brush.Style);
+                        // After the brush, which sets the background when selected.
+                        c->SetBkColor(RGB(0xC3, 0x1E, 0x8F));
+                        const TRect& r = rc.Rect;
+                        c->PatBlt(r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top, rop);
+                        const TRect n(std::min(r.Left, r.Right), std::min(r.Top, r.Bottom),
+                                      std::max(r.Left, r.Right), std::max(r.Top, r.Bottom));
+                        int wrong = 0;
+                        std::string first;
+                        for (int y = 0; y < 14; ++y)
+                            for (int x = 0; x < 20; ++x) {
+                                const uint32_t old = before.pixel(x, y) & 0xFFFFFF;
+                                const bool inside = x >= n.Left && x < n.Right && y >= n.Top &&
+                                                    y < n.Bottom &&
+                                                    (!clipped || clip.Contains(x, y));
+                                const uint32_t want =
+                                    inside ? expected(rop >> 16, QtRgb(brush.Pattern), old) : old;
+                                const uint32_t got = b->Image().pixel(x, y) & 0xFFFFFF;
+                                if (got != want && wrong++ == 0)
+                                    first = "(" + std::to_string(x) + "," + std::to_string(y) +
+                                            ") " + std::to_string(got) + " not " +
+                                            std::to_string(want);
+                            }
+                        EXPECT_EQ(wrong, 0)
+                            << "rop " << std::hex << rop << std::dec << ", " << brush.Name
+                            << " brush, " << rc.Name << (clipped ? ", clipped" : "")
+                            << (format == pf24bit ? ", 24-bit" : "") << ": first " << first;
+                    }
+}
+
 TEST_F(CanvasTest, MonochromeSourceTakesTextAndBackgroundColours) {
     auto mono = White(4, 1);
     mono->Canvas()->SetPixels(0, 0, clBlack);
