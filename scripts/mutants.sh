@@ -127,7 +127,7 @@ mutation message-box-no-escape now framework/gui/Dialogs.cpp \
 #     with its text.
 mutation message-box-grows now framework/gui/Dialogs.cpp \
     'if \(text->heightForWidth\(viewWidth\) <= height\)' \
-    'if (height > 0)' \
+    'if (text->heightForWidth(viewWidth) <= 1000 * height)' \
     'gui_tests:^MessageBoxTest\.ALongMessage app_tests:^FailedOpenTest\.ManyUnreadable'
 
 # 14. The catalogue's refusal names at most 20 files: the mutant names every one.
