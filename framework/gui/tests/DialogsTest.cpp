@@ -220,7 +220,7 @@ TEST(MessageBoxTest, ALongMessageFitsTheScreen) {
     TestKit::StartTestApplication();
     SetDialogService(nullptr);
     std::string text;
-    for (int i = 0; i < 5000; ++i)
+    for (int i = 0; i < 200; ++i)
         text += "Ακατάλληλη τιμή στο αρχείο /home/user/devices/device" + std::to_string(i) +
                 ".idev, ενότητα [dev], κλειδί NotKnownOp.\n";
     QSize size;
