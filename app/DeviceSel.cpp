@@ -136,8 +136,11 @@ std::vector<std::string> CatalogFiles(const std::string& folder) {
 
 void TfmDevSel::FormCreate(TObject*) {
     // A device file whose numbers the model refuses is left out of the catalogue; the others
-    // are listed, and the refusals are shown once the folder has been read.
+    // are listed, and the refusals are shown once the folder has been read: the first
+    // kMaxNamedRefusals by name, the rest counted, so that the message stays short.
     std::string refused;
+    int unnamed = 0;
+    int named = 0;
     for (const std::string& file :
          CatalogFiles((std::filesystem::path(AppDir()) / "devices").string())) {
         TMemIniFile ini(file); // read once, not once per value
@@ -145,13 +148,20 @@ void TfmDevSel::FormCreate(TObject*) {
         try {
             device = TDeviceEl::CreateFromCatalog(ini);
         } catch (const EInOutError& e) {
+            if (named == kMaxNamedRefusals) {
+                ++unnamed;
+                continue;
+            }
             refused += (refused.empty() ? "" : "\n") + e.Message();
+            ++named;
             continue;
         }
         FDevices.push_back(std::move(device));
         TListItem* item = AddToListView(*FDevices.back(), ListView1);
         item->SetSubItemObject(0, FDevices.back().get());
     }
+    if (unnamed > 0)
+        refused += Format("\n… και %d ακόμη", {unnamed});
     if (!refused.empty())
         Application->ShowException(EInOutError(refused));
 }

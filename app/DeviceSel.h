@@ -28,6 +28,10 @@ TListItem* AddToListView(const TDeviceEl& device, TListView* listView);
 // file system. A missing folder gives none.
 std::vector<std::string> CatalogFiles(const std::string& folder);
 
+// The most catalogue files the message of those that cannot be read names one by one; the
+// others it counts ("… και 40 ακόμη").
+inline constexpr int kMaxNamedRefusals = 20;
+
 class TfmDevSel : public TForm {
     ORV_CLASS(TfmDevSel, TForm)
 public:

@@ -875,10 +875,13 @@ void TfmWDataEd::btnNewMeanClick(TObject*) {
     for (double& v : WindSpeed)
         v = v * newMean / mean;
     Recalc();
+    // The grid shows the speeds: repainted with them, as the summary is.
+    gdEditor->Invalidate();
 }
 
 void TfmWDataEd::btnSortClick(TObject*) {
     if (WindSpeed.size() > 1)
         SortDoubles(WindSpeed, 0, int(WindSpeed.size()) - 1);
     Recalc();
+    gdEditor->Invalidate();
 }

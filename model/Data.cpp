@@ -400,15 +400,26 @@ constexpr TValueRule kDayRule{"Ακατάλληλη ημέρα", 1, 365};
 constexpr TValueRule kWayOpRule{"Ακατάλληλος τρόπος λειτουργίας", INT_MIN, INT_MAX};
 constexpr TValueRule kYesNoRule{"Ακατάλληλη τιμή ναι/όχι", INT_MIN, INT_MAX};
 
-// A value outside its rule, named with the file, the section and the key.
+// The allowed values of a key written as a whole number: a yes/no key takes any, 0 for no;
+// every other names its range as whole numbers.
+std::string WholeRangeText(const TValueRule& rule) {
+    if (&rule == &kYesNoRule)
+        return "Επιτρεπτές τιμές: ακέραιος αριθμός, 0 για όχι και οποιοσδήποτε άλλος για ναι.";
+    return "Επιτρεπτές τιμές: ακέραιοι αριθμοί από " + IntToStr(int(rule.Min)) + " έως " +
+           IntToStr(int(rule.Max)) + ".";
+}
+
+// A value outside its rule, named with the file, the section and the key, and what the key
+// allows (range is the rule's own when empty).
 [[noreturn]] void RaiseRuledValue(const TValueRule& rule, std::string_view shown,
-                                  const TValuePlace& place) {
+                                  const TValuePlace& place, const std::string& range = {}) {
     std::string text(shown.substr(0, 24));
     if (text.size() < shown.size())
         text += "...";
-    throw EInOutError(Format("%s %s στο αρχείο %s, ενότητα [%s], κλειδί %s. %s",
-                             {rule.What, text, place.FileName, place.Section, place.Key,
-                              ValueRangeText(rule.Min, rule.Max, rule.SmallestNonZero)}));
+    throw EInOutError(
+        Format("%s %s στο αρχείο %s, ενότητα [%s], κλειδί %s. %s",
+               {rule.What, text, place.FileName, place.Section, place.Key,
+                range.empty() ? ValueRangeText(rule.Min, rule.Max, rule.SmallestNonZero) : range}));
 }
 
 // Profile files write their numbers with ".", whatever the locale.
@@ -434,13 +445,13 @@ double RuledReal(std::string_view text, double def, const TValueRule& rule,
 
 // A whole number of a profile file: def for a value that is no number at all; a number that
 // is no whole number an int holds ("3000000000", "2.5", "1e400") is refused with the rule's
-// words, without the rule's range check (see RuledInteger).
+// words and the whole numbers it allows, without the rule's range check (see RuledInteger).
 int IniWhole(std::string_view text, int def, const TValueRule& rule, const TValuePlace& place) {
     int value = 0;
     if (!text.empty() && TryStrToInt(text, value))
         return value;
     if (IsFileNumber(text))
-        RaiseRuledValue(rule, text, place);
+        RaiseRuledValue(rule, text, place, WholeRangeText(rule));
     return def;
 }
 
@@ -448,7 +459,7 @@ int IniWhole(std::string_view text, int def, const TValueRule& rule, const TValu
 int RuledInteger(std::string_view text, int def, const TValueRule& rule, const TValuePlace& place) {
     const int value = IniWhole(text, def, rule, place);
     if (!ValueInRange(value, rule.Min, rule.Max))
-        RaiseRuledValue(rule, IntToStr(value), place);
+        RaiseRuledValue(rule, IntToStr(value), place, WholeRangeText(rule));
     return value;
 }
 
@@ -611,11 +622,13 @@ int ListCount(const std::string* value, const TListCountRule& rule, const std::s
 constexpr TListCountRule kDeviceCount = {
     "Το αρχείο %s δεν είναι λίστα συσκευών: δεν δηλώνει το πλήθος τους (count της ενότητας "
     "[devlist])",
-    "Το αρχείο %s δηλώνει %s συσκευές (επιτρέπονται 0 έως %d)", kMaxDevices};
+    "Το αρχείο %s δηλώνει %s συσκευές (επιτρέπονται ακέραιοι από 0 έως %d)", kMaxDevices};
 constexpr TListCountRule kSeasonCount = {
     "Το αρχείο %s δεν είναι αρχείο περιόδων λειτουργίας: δεν δηλώνει το πλήθος τους (count "
     "της ενότητας [Seasons])",
-    "Το αρχείο %s δηλώνει %s περιόδους λειτουργίας (επιτρέπονται 0 έως %d)", kMaxSeasons};
+    "Το αρχείο %s δηλώνει %s περιόδους λειτουργίας (επιτρέπονται ακέραιοι από 0 "
+    "έως %d)",
+    kMaxSeasons};
 
 // The same, for a count read from an open profile file.
 int ListCount(TCustomIniFile& ini, std::string_view section, const TListCountRule& rule) {

@@ -135,6 +135,46 @@ mutation image-list-mask-from-strip now framework/gui/ImageList.cpp \
     'masked = (stripPixels.At(' \
     'gui_tests:^BitmapsTest\.ImageListCutsAStripByItsMask'
 
+# 12. Esc and the window system's close give a question's cancel answer: the mutant gives
+#     the message box no escape button, so it refuses both.
+mutation message-box-no-escape now framework/gui/Dialogs.cpp \
+    '\n\s*if \(buttons\[i\]\.second == cancelAnswer\)\n\s*box\.setEscapeButton\(b\);' \
+    '' \
+    'gui_tests:^MessageBoxTest\.EscAndClose'
+
+# 13. A message of many lines keeps its box within the screen: the mutant lets the box grow
+#     with its text.
+mutation message-box-grows now framework/gui/Dialogs.cpp \
+    'if \(text->heightForWidth\(viewWidth\) <= height\)' \
+    'if (text->heightForWidth(viewWidth) <= 1000 * height)' \
+    'gui_tests:^MessageBoxTest\.ALongMessage app_tests:^FailedOpenTest\.ManyUnreadable'
+
+# 14. The catalogue's refusal names at most 20 files: the mutant names every one.
+mutation catalogue-names-every-file now app/DeviceSel.cpp \
+    'if \(named == kMaxNamedRefusals\)' \
+    'if (named < 0)' \
+    'app_tests:^FailedOpenTest\.ManyUnreadable'
+
+# 15. A yes/no key that is no whole number says what it takes: the mutant gives the range of
+#     every whole number instead.
+mutation yes-no-refused-with-a-range now model/Data.cpp \
+    'if \(&rule == &kYesNoRule\)' \
+    'if (rule.What == nullptr)' \
+    'model_tests:^LimitsTest\.YesNo'
+
+# 16. An arrow in a radio group checks the button it reaches: the mutant only moves the
+#     focus.
+mutation radio-arrow-checks-nothing now framework/gui/StandardControls.cpp \
+    '\n\s*next->ButtonClicked\(\);' \
+    '' \
+    'gui_tests:^StandardControlsTest\.ArrowsInARadioGroup'
+
+# 17. The workbench's grid is painted again after "Sort": the mutant leaves it as it was.
+mutation workbench-sort-leaves-grid now app/WDataEd.cpp \
+    '(SortDoubles\(WindSpeed, 0, int\(WindSpeed\.size\(\)\) - 1\);\n\s*Recalc\(\);)\n\s*gdEditor->Invalidate\(\);' \
+    '$1' \
+    'app_tests:^WDataEdTest\.NewMeanAndSortRepaint'
+
 # ---------------------------------------------------------------------------
 
 usage() {

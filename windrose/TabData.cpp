@@ -37,8 +37,8 @@ void ReadTable(TTabData& table, TTextReader& reader) {
 
     const double count = ReadRequired(reader);
     if (count < 1 || count > kMaxSectorCount || count != std::floor(count))
-        throw EInOutError(Format("Ακατάλληλος αριθμός τομέων %s στο αρχείο %s (επιτρέπονται 1 "
-                                 "έως %d)",
+        throw EInOutError(Format("Ακατάλληλος αριθμός τομέων %s στο αρχείο %s (επιτρέπονται "
+                                 "ακέραιοι από 1 έως %d)",
                                  {FloatToStrSep(count, '.'), reader.FileName(), kMaxSectorCount}));
     table.SectorCount = int(count);
     reader.SkipLine();

@@ -478,6 +478,43 @@ TEST_F(WDataEdTest, NormalSeriesNewMeanAndSortTransformTheWind) {
     EXPECT_EQ(WindSpeed, sorted);
 }
 
+// "Νέος ΜΟ" and "Sort" change the speeds the grid shows: the grid is painted again with
+// the new ones, as the summary beside it shows the new balance.
+TEST_F(WDataEdTest, NewMeanAndSortRepaintTheGrid) {
+    std::string painted; // what the grid last painted in the first hour's wind cell
+    const TDrawCellEvent draw = Bench->gdEditor->OnDrawCell();
+    Bench->gdEditor->SetOnDrawCell(TDrawCellEvent(
+        [&](TObject* sender, int col, int row, const TRect& rect, TGridDrawState state) {
+            draw(sender, col, row, rect, state);
+            if (col == 1 && row == 1)
+                painted = Bench->CellText(col, row);
+        }));
+    Bench->gdEditor->SetTopRow(1);
+    Bench->gdEditor->SetLeftCol(1);
+    std::reverse(WindSpeed.begin(), WindSpeed.end());
+    WindSpeed[0] = 349.9;
+    Bench->gdEditor->Invalidate();
+    TestKit::ProcessMessages();
+    ASSERT_EQ(painted, Bench->CellText(1, 1));
+
+    TestKit::Dialogs().AnswerNextInput("1e-300");
+    TestKit::Click(Bench->btnNewMean);
+    TestKit::ProcessMessages();
+    EXPECT_EQ(painted, Format("%8.3n", {0.0}));
+
+    // A speed set behind the grid's back, painted; sorting brings a smaller one first.
+    WindSpeed[0] = 7;
+    Bench->gdEditor->Invalidate();
+    TestKit::ProcessMessages();
+    ASSERT_EQ(painted, Format("%8.3n", {7.0}));
+    TestKit::Click(Bench->btnSort);
+    TestKit::ProcessMessages();
+    EXPECT_EQ(painted, Bench->CellText(1, 1));
+    EXPECT_EQ(painted, Format("%8.3n", {WindSpeed[0]}));
+    EXPECT_NE(WindSpeed[0], 7);
+    Bench->gdEditor->SetOnDrawCell(draw);
+}
+
 // Every speed is scaled by speed x new mean / mean: a series whose speeds lie in one hour
 // takes the whole year's wind into that hour, and a mean too small for new mean / mean to be
 // a number still scales to finite speeds.

@@ -19,12 +19,16 @@
 #include <QFontMetrics>
 #include <QFormLayout>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QInputDialog>
+#include <QLabel>
 #include <QListView>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
+#include <QScrollArea>
 #include <QSpacerItem>
 #include <QSplitter>
 #include <QStyle>
@@ -32,6 +36,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <memory>
 #include <system_error>
 
 namespace {
@@ -71,8 +76,59 @@ void MakeRoomForTitle(QMessageBox& box) {
                   grid->rowCount(), 0, 1, grid->columnCount());
 }
 
+// The largest box a message takes: the screen's work area, and never more than a screen of
+// 800 x 600, so that a message listing many files keeps its buttons in sight anywhere.
+QSize LargestBox() {
+    QSize area(800, 600);
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        area = area.boundedTo(screen->availableGeometry().size());
+    return area;
+}
+
+// Room the box takes around its text: the window frame and title, the margins, the icon's
+// column and the row of buttons.
+constexpr int kBoxRoomWide = 140;
+constexpr int kBoxRoomHigh = 150;
+// The text's width when it must scroll, as the box wraps a long message.
+constexpr int kScrolledTextWidth = 500;
+
+// A message taller than LargestBox allows is shown in a box that scrolls, in place of the
+// box's own label; a shorter one stays as the box lays it out.
+void KeepWithinScreen(QMessageBox& box) {
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    if (!grid || !label)
+        return;
+    const QSize largest = LargestBox();
+    const int width = std::min(kScrolledTextWidth, largest.width() - kBoxRoomWide);
+    const int height = largest.height() - kBoxRoomHigh;
+    auto text = std::make_unique<QLabel>(box.text());
+    text->setObjectName(QStringLiteral("msgbox_scrolled_text"));
+    text->setTextFormat(Qt::PlainText);
+    text->setWordWrap(true);
+    text->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    text->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    text->setFont(label->font());
+    const int viewWidth = width - box.style()->pixelMetric(QStyle::PM_ScrollBarExtent) - 4;
+    if (text->heightForWidth(viewWidth) <= height)
+        return;
+    int row = 0, column = 0, rows = 0, columns = 0;
+    grid->getItemPosition(grid->indexOf(label), &row, &column, &rows, &columns);
+    label->setText(QString());
+    label->hide();
+    auto* scroller = new QScrollArea(&box);
+    scroller->setObjectName(QStringLiteral("msgbox_scroller"));
+    scroller->setFrameShape(QFrame::NoFrame);
+    scroller->setWidgetResizable(true);
+    scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroller->setWidget(text.release());
+    scroller->setFixedSize(width, height);
+    grid->addWidget(scroller, row + 1, column, 1, columns);
+}
+
 // Shows a Qt message box with the given buttons (text, answer) and answers the one
-// pressed; closing the box gives the cancel answer.
+// pressed; Esc and closing the box give the cancel answer (a box without that answer's
+// button cannot be closed but by one of its buttons).
 int RunBox(const std::string& text, const std::string& caption, QMessageBox::Icon icon,
            const std::vector<std::pair<const char*, int>>& buttons, int defaultIndex,
            int cancelAnswer) {
@@ -84,7 +140,10 @@ int RunBox(const std::string& text, const std::string& caption, QMessageBox::Ico
         made.emplace_back(b, buttons[i].second);
         if (int(i) == defaultIndex)
             box.setDefaultButton(b);
+        if (buttons[i].second == cancelAnswer)
+            box.setEscapeButton(b);
     }
+    KeepWithinScreen(box);
     MakeRoomForTitle(box);
     box.exec();
     for (auto& [b, answer] : made)

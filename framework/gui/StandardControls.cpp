@@ -652,6 +652,27 @@ void TRadioButton::ButtonClicked() {
     UpdateWidget();
 }
 
+void TRadioButton::HandleKeyDown(uint16_t& key, TShiftState shift) {
+    TButtonControl::HandleKeyDown(key, shift);
+    const bool back = key == VK_UP || key == VK_LEFT;
+    if ((!back && key != VK_DOWN && key != VK_RIGHT) || !shift.Empty() || !Parent())
+        return;
+    std::vector<TRadioButton*> group;
+    for (TWinControl* c : Parent()->TabList())
+        if (auto* r = dynamic_cast<TRadioButton*>(c); r && (r == this || r->CanFocus()))
+            group.push_back(r);
+    const auto at = std::find(group.begin(), group.end(), this);
+    if (group.size() < 2 || at == group.end())
+        return;
+    const size_t n = group.size();
+    const size_t here = size_t(at - group.begin());
+    TRadioButton* next = group[back ? (here + n - 1) % n : (here + 1) % n];
+    key = 0;
+    next->SetFocus();
+    // The button reached answers as to a click: its group may refuse the change.
+    next->ButtonClicked();
+}
+
 void TRadioButton::UpdateWidget() {
     auto* b = qobject_cast<QRadioButton*>(WidgetIfAllocated());
     if (!b)

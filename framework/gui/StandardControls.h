@@ -517,7 +517,8 @@ public:
 };
 
 // A radio button: checking it unchecks the other radio buttons of the same parent.
-// Setting Checked to True fires OnClick when it changes; unchecking fires nothing.
+// Setting Checked to True fires OnClick when it changes; unchecking fires nothing. The
+// arrow keys move among the radio buttons of the parent and check the one they reach.
 class TRadioButton : public TButtonControl {
     ORV_CLASS(TRadioButton, TButtonControl)
 public:
@@ -532,6 +533,9 @@ protected:
     QWidget* CreateNativeWidget(const TCreateParams& params, QWidget* parentWidget) override;
     void AfterWindowCreated() override;
     void ButtonClicked() override;
+    // The arrows move to the previous (Up, Left) or next (Down, Right) radio button of the
+    // parent in tab order, round from the last to the first, and check it as a click does.
+    void HandleKeyDown(uint16_t& key, TShiftState shift) override;
 
 private:
     void UpdateWidget();

@@ -149,8 +149,8 @@ TEST_F(LimitsTest, DeviceFilesRefuseValuesBeyondTheLimitsNamingSectionAndKey) {
     };
     const std::string powerRange = "0 ή από 0.000000001 έως 1000000000000.";
     const std::string factorRange = "0 ή από 0.000000001 έως 1.";
-    const std::string countRange = "από 0 έως 1000000.";
-    const std::string intRange = "από -2147483648 έως 2147483647.";
+    const std::string countRange = "ακέραιοι αριθμοί από 0 έως 1000000.";
+    const std::string intRange = "ακέραιοι αριθμοί από -2147483648 έως 2147483647.";
     const TCase cases[] = {
         {"RatedPower", "1e308", "κλειδί RatedPower", powerRange.c_str()},
         {"RatedPower", "-1e308", "κλειδί RatedPower", powerRange.c_str()},
@@ -325,8 +325,18 @@ TEST_F(LimitsTest, UnreadableCatalogueFilesAreRefusedNamingTheFile) {
 
 // Yes/no keys are whole numbers, read as every whole-number key is: 0 is no, any other
 // whole number yes, text that is no number the key's default, and a number that is no whole
-// number an int holds refused naming the file, the section and the key.
+// number an int holds refused naming the file, the section and the key, and saying what the
+// key takes, not a range of whole numbers that "2.5" lies within.
 TEST_F(LimitsTest, YesNoKeysReadAsWholeNumbers) {
+    const std::string kYesNoAllowed =
+        "Επιτρεπτές τιμές: ακέραιος αριθμός, 0 για όχι και οποιοσδήποτε άλλος για ναι.";
+    const auto ExpectNoRange = [](const std::function<void()>& load) {
+        try {
+            load();
+        } catch (const EInOutError& e) {
+            EXPECT_EQ(e.Message().find("2147483647"), std::string::npos) << e.Message();
+        }
+    };
     const struct {
         const char* Value;
         int Read; // 0 no, 1 yes, -1 the key's default, -2 refused
@@ -355,7 +365,8 @@ TEST_F(LimitsTest, YesNoKeysReadAsWholeNumbers) {
             if (c.Read == -2) {
                 ExpectRefused([&] { TDeviceEl::CreateFromCatalog(ini); },
                               {file, std::string("ενότητα [dev], κλειδί ") + k.Key,
-                               std::string(" ") + c.Value + " στο αρχείο"});
+                               std::string(" ") + c.Value + " στο αρχείο", kYesNoAllowed});
+                ExpectNoRange([&] { TDeviceEl::CreateFromCatalog(ini); });
                 continue;
             }
             const auto device = TDeviceEl::CreateFromCatalog(ini);
@@ -375,7 +386,8 @@ TEST_F(LimitsTest, YesNoKeysReadAsWholeNumbers) {
         list.Add(std::move(kept));
         if (c.Read == -2) {
             ExpectRefused([&] { list.LoadFromFile(file); },
-                          {file, "ενότητα [dev0], κλειδί NotKnownOp"});
+                          {file, "ενότητα [dev0], κλειδί NotKnownOp", kYesNoAllowed});
+            ExpectNoRange([&] { list.LoadFromFile(file); });
             ASSERT_EQ(list.Count(), 1);
             EXPECT_EQ(list.GetDevice(0)->Name(), "kept");
             continue;
@@ -395,9 +407,10 @@ TEST_F(LimitsTest, PeriodFilesRefuseNumbersNoIntHolds) {
         const char* Shown; // "" when the period reads
     } cases[] = {
         {"DayStart=99999999999", "ημέρα 99999999999 στο"},
-        {"DayStart=4294967631", "κλειδί DayStart. Επιτρεπτές τιμές: από 1 έως 365."},
+        {"DayStart=4294967631",
+         "κλειδί DayStart. Επιτρεπτές τιμές: ακέραιοι αριθμοί από 1 έως 365."},
         {"DayStop=1e400", "κλειδί DayStop"},
-        {"DayStop=12.5", "κλειδί DayStop"},
+        {"DayStop=12.5", "κλειδί DayStop. Επιτρεπτές τιμές: ακέραιοι αριθμοί από 1 έως 365."},
         {"WayOp=4294967298", "κλειδί WayOp"},
         {"DayStart=πρώτη", ""},
     };

@@ -657,6 +657,8 @@ TEST_F(DvlFileTest, FilesThatAreNoListAreRefusedAndTheListKept) {
         {"negative count", "[devlist]\r\ncount=-1\r\n", "δηλώνει -1 συσκευές"},
         {"huge count", "[devlist]\r\ncount=2000000000\r\n", "δηλώνει 2000000000 συσκευές"},
         {"count no number", "[devlist]\r\ncount=2x\r\n", "δηλώνει 2x συσκευές"},
+        {"count not whole", "[devlist]\r\ncount=2.5\r\n",
+         "δηλώνει 2.5 συσκευές (επιτρέπονται ακέραιοι από 0 έως 1000)"},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);

@@ -12,8 +12,13 @@
 #include <QDialog>
 #include <QFontDialog>
 #include <QFontMetrics>
+#include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -168,6 +173,77 @@ TEST(MessageBoxTest, AShortMessageLeavesRoomForTheWholeTitle) {
     QFont titleFont = QApplication::font("QMdiSubWindowTitleBar");
     titleFont.setBold(true);
     EXPECT_GE(width, QFontMetrics(titleFont).horizontalAdvance(title) + 4 * 24 + 20);
+}
+
+// Esc and the window system's close give a question's cancel answer: "Όχι" where there is
+// no "Άκυρο", "Άκυρο" where there is, in the toolkit's own box and nested loop. A box that
+// refuses them is answered with its first button, so that the check fails instead of
+// waiting.
+TEST(MessageBoxTest, EscAndCloseGiveTheCancelAnswer) {
+    TestKit::StartTestApplication();
+    SetDialogService(nullptr);
+    enum TWay { byEsc, byClose };
+    const auto leave = [](TWay way) {
+        AnswerQtDialog<QMessageBox>([way](QMessageBox* box) {
+            QPointer<QMessageBox> watched = box;
+            if (way == byEsc) {
+                QWidget* target = box->focusWidget() ? box->focusWidget() : box;
+                QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+                QApplication::sendEvent(target, &press);
+            } else {
+                box->close();
+            }
+            QTimer::singleShot(50, [watched] {
+                if (watched && watched->isVisible())
+                    watched->buttons().front()->click();
+            });
+        });
+    };
+    for (TWay way : {byEsc, byClose}) {
+        SCOPED_TRACE(way == byEsc ? "Esc" : "close");
+        leave(way);
+        EXPECT_EQ(DialogService().MessageBox("Apply Changes?", "t", MB_YESNO | MB_ICONQUESTION),
+                  IDNO);
+        leave(way);
+        EXPECT_EQ(DialogService().MessageBox("Apply Changes?", "t", MB_YESNOCANCEL), IDCANCEL);
+        leave(way);
+        EXPECT_EQ(MessageDlg("Delete Series?", mtConfirmation, {mbYes, mbNo}), mrNo);
+        leave(way);
+        EXPECT_EQ(MessageDlg("Delete?", mtConfirmation, mbYesNoCancel), mrCancel);
+    }
+    TestKit::StartTestApplication();
+}
+
+// A message of many lines, from anywhere, shows in a box no larger than the screen nor than
+// a screen of 800 x 600, its text scrolling and its button in sight; Enter takes the button.
+TEST(MessageBoxTest, ALongMessageFitsTheScreen) {
+    TestKit::StartTestApplication();
+    SetDialogService(nullptr);
+    std::string text;
+    for (int i = 0; i < 200; ++i)
+        text += "Ακατάλληλη τιμή στο αρχείο /home/user/devices/device" + std::to_string(i) +
+                ".idev, ενότητα [dev], κλειδί NotKnownOp.\n";
+    QSize size;
+    QRect button;
+    AnswerQtDialog<QMessageBox>([&](QMessageBox* box) {
+        size = box->frameGeometry().size();
+        QAbstractButton* ok = box->buttons().front();
+        button = QRect(ok->mapTo(box, QPoint(0, 0)), ok->size());
+        QWidget* target = box->focusWidget() ? box->focusWidget() : box;
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(target, &press);
+        QPointer<QMessageBox> watched = box;
+        QTimer::singleShot(50, [watched] {
+            if (watched && watched->isVisible())
+                watched->done(0);
+        });
+    });
+    EXPECT_EQ(DialogService().MessageBox(text, "t", MB_OKCANCEL), IDOK);
+    TestKit::StartTestApplication();
+    const QSize screen = QGuiApplication::primaryScreen()->availableGeometry().size();
+    EXPECT_LE(size.width(), std::min(800, screen.width()));
+    EXPECT_LE(size.height(), std::min(600, screen.height()));
+    EXPECT_TRUE(QRect(QPoint(0, 0), size).contains(button)) << button.y() << " " << size.height();
 }
 
 TEST(CommonDialogsTest, TheColourAndFontDialogsTakeWhatThePersonChose) {

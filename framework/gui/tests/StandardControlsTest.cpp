@@ -189,6 +189,42 @@ TEST_F(StandardControlsTest, RadioGroupItemIndexFiresOnClickWhenItChanges) {
     EXPECT_EQ(TestKit::TextOf(group->Buttons(1)), "Στον φορτιστή μπαταριών");
 }
 
+// The arrows in a radio group move the focus and check the button reached, with the clicks a
+// mouse would give: the group's OnClick sees the new ItemIndex, a free radio button its own
+// OnClick. Up from the first goes round to the last; a disabled button is passed over.
+TEST_F(StandardControlsTest, ArrowsInARadioGroupMoveAndCheck) {
+    auto* group = Add<TRadioGroup>("RGFormat", 10, 10, 250, 120);
+    for (const char* s : {"Bitmap", "Metafile", "JPEG", "Chart"})
+        group->Items()->Add(s);
+    std::vector<int> seen;
+    group->SetOnClick(TNotifyEvent([&](TObject*) { seen.push_back(group->ItemIndex()); }));
+    auto* portrait = Add<TRadioButton>("rbPortrait", 300, 10);
+    auto* landscape = Add<TRadioButton>("rbLandscape", 300, 40);
+    portrait->SetOnClick(Log.Note("portrait"));
+    landscape->SetOnClick(Log.Note("landscape"));
+    Form->Show();
+    group->SetItemIndex(0);
+    seen.clear();
+    group->Buttons(2)->SetEnabled(false);
+    TestKit::Focus(group->Buttons(0));
+    for (int key : {VK_DOWN, VK_DOWN, VK_UP, VK_LEFT, VK_RIGHT})
+        TestKit::PressKey(key);
+    EXPECT_EQ(seen, std::vector<int>({1, 3, 1, 0, 1}));
+    EXPECT_TRUE(group->Buttons(1)->Focused());
+    EXPECT_TRUE(group->Buttons(1)->Checked());
+    EXPECT_FALSE(group->Buttons(0)->Checked());
+
+    portrait->SetChecked(true);
+    Log.Entries.clear();
+    TestKit::Focus(portrait);
+    TestKit::PressKey(VK_DOWN);
+    EXPECT_TRUE(landscape->Focused());
+    EXPECT_TRUE(landscape->Checked());
+    EXPECT_FALSE(portrait->Checked());
+    EXPECT_EQ(Log.Entries, std::vector<std::string>({"landscape"}));
+    EXPECT_EQ(group->ItemIndex(), 1); // the form's other radio buttons are another group
+}
+
 TEST_F(StandardControlsTest, RadioGroupLaysItsButtonsOutInColumns) {
     auto* group = Add<TRadioGroup>("RGPanning", 10, 10, 210, 100);
     for (const char* s : {"&None", "&Horizontal", "&Vertical", "&Both", "Fifth"})
