@@ -116,6 +116,13 @@ mutation chart-f11-opens-nothing now app/GraphBase.cpp \
     '"Ιδιότητες", 1, scNone,' \
     'app_tests:^KeyboardJourneyTest\.EveryDockedChart'
 
+# 12. Shift+F10 opens the focused control's pop-up menu on the press of F10, whichever key
+#     is let go first; the mutant takes the press for F10 alone, which opens the menu bar.
+mutation shift-f10-opens-menu-bar now framework/gui/WinControl.cpp \
+    'if \(shift\.Contains\(ssShift\)\) \{\n(\s*)Perform\(WM_CONTEXTMENU' \
+    'if (false) {\n$1Perform(WM_CONTEXTMENU' \
+    'gui_tests:^MenusTest\.ShiftF10'
+
 # ---------------------------------------------------------------------------
 
 usage() {
