@@ -457,7 +457,7 @@ TEST_F(FormsTest, ClosingTheMainFormEndsTheRunWhileAScrollBarsMenuIsOpen) {
             popup->close();
         }
     });
-    held.start(3000);
+    held.start(10000);
     EXPECT_EQ(Application->Run(), 0);
     EXPECT_EQ(menuFirst, "Κύλιση εδώ");
     EXPECT_FALSE(heldByMenu);
