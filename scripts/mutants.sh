@@ -175,6 +175,33 @@ mutation workbench-sort-leaves-grid now app/WDataEd.cpp \
     '$1' \
     'app_tests:^WDataEdTest\.NewMeanAndSortRepaint'
 
+# 12. Shift+F10 opens the focused control's pop-up menu on the press of F10, whichever key
+#     is let go first; the mutant takes the press for F10 alone, which opens the menu bar.
+mutation shift-f10-opens-menu-bar now framework/gui/WinControl.cpp \
+    'if \(shift\.Contains\(ssShift\)\) \{\n(\s*)Perform\(WM_CONTEXTMENU' \
+    'if (false) {\n$1Perform(WM_CONTEXTMENU' \
+    'gui_tests:^MenusTest\.ShiftF10'
+
+# 13. The scroll bars' context menu speaks Greek: the mutant drops one of its texts.
+mutation scroll-bar-menu-english now framework/gui/Translations.cpp \
+    '\n\s*\{"QScrollBar", "Page left", "Σελίδα αριστερά"\},' \
+    '' \
+    'gui_tests:^TranslationsTest\.TheMenus'
+
+# 14. A child window of a scroll box stays under the box's scroll bars; the mutant leaves
+#     the bars under the children that cover them, and a click on a bar reaches a child.
+mutation scroll-box-bars-under-children now framework/gui/Controls.cpp \
+    'bar->raise\(\);' \
+    '(void)bar;' \
+    'gui_tests:^TranslationsTest\.TheMenus'
+
+# 15. A close of the window (or the end of the program) closes the menus on screen first;
+#     the mutant leaves them, and a scroll bar's menu holds the close until it goes.
+mutation close-held-by-scroll-bar-menu now framework/gui/Forms.cpp \
+    'void ClosePopups\(\) \{\n' \
+    'void ClosePopups() {\n    return;\n' \
+    'gui_tests:^FormsTest\.ClosingTheMainFormEndsTheRunWhileAScrollBarsMenuIsOpen'
+
 # ---------------------------------------------------------------------------
 
 usage() {

@@ -44,12 +44,12 @@ for t in $(find build-ci -name '*_tests' -type f -executable | sort); do
 done
 rm -f "$shuffled_log"
 
-# Modal windows opened from menus and message boxes, through the real nested loop, and a
-# journey through the real file dialogs and printing, under a memory checker that sees the
-# toolkit's heap (the sanitizer build does not); the journey also on an X display. The
-# toolkit's regular expressions are not compiled to machine code under the checker (their
-# generated code reads memory the checker cannot follow); scripts/valgrind.supp holds the
-# known reports of system libraries.
+# Modal windows opened from menus, message boxes and the toolkit's own menus, through their
+# real nested loops, and a journey through the real file dialogs and printing, under a memory
+# checker that sees the toolkit's heap (the sanitizer build does not); the journey also on an X
+# display. The toolkit's regular expressions are not compiled to machine code under the
+# checker (their generated code reads memory the checker cannot follow);
+# scripts/valgrind.supp holds the known reports of system libraries.
 phase "valgrind runs"
 memcheck=(valgrind --error-exitcode=1 --leak-check=no --quiet
     --suppressions=scripts/valgrind.supp)
@@ -62,7 +62,8 @@ check() {
     checks+=("$!:$log:$*")
 }
 journey='GraphPrintTest.MeasurementsOpenedAndAChartPrintedThroughTheRealFileDialogs'
-check "${memcheck[@]}" build-ci/framework/gui/gui_tests --gtest_filter='MenusTest.*:MessageBoxTest.*'
+check "${memcheck[@]}" build-ci/framework/gui/gui_tests \
+    --gtest_filter='MenusTest.*:MessageBoxTest.*:FormsTest.*ScrollBarsMenu*:TranslationsTest.TheMenus*'
 check "${memcheck[@]}" build-ci/app/app_tests \
     --gtest_filter="EnergyChartsTest.ChartsFromTheGraphsDropDown*:$journey"
 # The keyboard journeys: every view of the main window reached from every other, the windows

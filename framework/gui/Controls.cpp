@@ -7,6 +7,7 @@
 #include "framework/gui/WindowBridge.h"
 
 #include <QApplication>
+#include <QChildEvent>
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -117,6 +118,8 @@ void SetCaptureControl(TControl* control) {
 namespace {
 // Marks the scroll bars a control lays over its own widget.
 constexpr const char* kOverlayBar = "orvOverlayBar";
+// Marks a widget that has such bars.
+constexpr const char* kHasOverlayBars = "orvHasOverlayBars";
 } // namespace
 
 namespace WindowSystemDetail {
@@ -160,6 +163,7 @@ QScrollBar* NewScrollBar(QWidget* parent, bool vertical) {
     auto* bar = new QScrollBar(vertical ? Qt::Vertical : Qt::Horizontal, parent);
     bar->setFocusPolicy(Qt::NoFocus);
     bar->setProperty(kOverlayBar, true);
+    parent->setProperty(kHasOverlayBars, true);
     return bar;
 }
 
@@ -502,6 +506,20 @@ bool TWindowBridge::Translate(QEvent* event) {
         if (!c->Parent())
             c->Perform(WM_ACTIVATE, WA_INACTIVE);
         return false;
+    case QEvent::ChildAdded: {
+        // A child window stays under the scroll bars the control lays over its window, as
+        // a window's children stay inside its client area, clear of its bars: a click on
+        // a bar reaches the bar.
+        QObject* child = static_cast<QChildEvent*>(event)->child();
+        if (!FWidget->property(kHasOverlayBars).toBool() || !child->isWidgetType() ||
+            child->property(kOverlayBar).toBool())
+            return false;
+        for (QObject* sibling : QObjectList(FWidget->children()))
+            if (auto* bar = qobject_cast<QScrollBar*>(sibling);
+                bar && bar != child && bar->property(kOverlayBar).toBool())
+                bar->raise();
+        return false;
+    }
     default:
         return false;
     }

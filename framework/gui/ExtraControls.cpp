@@ -1,6 +1,7 @@
 #include "framework/gui/ExtraControls.h"
 
 #include "framework/core/SystemUtils.h"
+#include "framework/gui/WindowBridge.h"
 #include "framework/gui/WindowSystem.h"
 
 #include <QPointer>
@@ -428,7 +429,7 @@ void TScrollingWinControl::PlaceScrollBarWidgets() {
     int sbh = GetSystemMetrics(SM_CYHSCROLL);
     auto make = [&](QPointer<QScrollBar>& bar, Qt::Orientation o, TControlScrollBar* model) {
         if (!bar) {
-            bar = new QScrollBar(o, w);
+            bar = WindowSystemDetail::NewScrollBar(w, o == Qt::Vertical);
             QObject::connect(bar.data(), &QScrollBar::valueChanged, bar.data(),
                              [this, model](int value) {
                                  try {

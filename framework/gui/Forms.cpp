@@ -103,6 +103,18 @@ void ShortCutToKey(TShortCut shortCut, uint16_t& key, TShiftState& shift) {
 }
 
 namespace {
+// Closes the pop-up menus on screen. A menu the toolkit shows by itself (a scroll bar's)
+// runs a nested loop that would hold a close of the window, or the end of the program,
+// until the menu went.
+void ClosePopups() {
+    for (int guard = 0; guard < 16; ++guard) {
+        QWidget* popup = QApplication::activePopupWidget();
+        if (!popup)
+            return;
+        popup->close();
+    }
+}
+
 struct TKeyName {
     uint16_t Key;
     const char* Name;
@@ -866,6 +878,7 @@ void TCustomForm::HandleMessage(TMessage& message) {
         PlaceMenuBar();
         break;
     case WM_CLOSE:
+        ClosePopups();
         Close();
         return;
     case CM_RELEASE:
@@ -883,6 +896,7 @@ void TCustomForm::HandleMessage(TMessage& message) {
             SetWindowState(wsNormal);
             break;
         case SC_CLOSE:
+            ClosePopups();
             Close();
             break;
         default:
@@ -1200,6 +1214,7 @@ void TApplication::RemoveIdleHandler(const void* key) {
 
 void TApplication::Terminate() {
     FTerminated = true;
+    ClosePopups();
     // Loops check Terminated after each event; wake one that is waiting.
     if (QAbstractEventDispatcher* d = QAbstractEventDispatcher::instance())
         d->wakeUp();

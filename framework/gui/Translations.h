@@ -1,6 +1,8 @@
 #pragma once
 // Greek for the toolkit's own texts: the labels and buttons of the file, input, colour and
-// font dialogs and of the standard buttons (the system has no Greek catalogue for them).
+// font dialogs and of the standard buttons, and the context menus the toolkit shows by
+// itself on edit boxes, spin boxes and scroll bars (the system has no Greek catalogue for
+// them).
 // Installed by the application at start, whatever the language of the environment; texts
 // of our own windows are not touched.
 

@@ -1,14 +1,20 @@
 #include "framework/gui/Forms.h"
 #include "HostedShortCuts.h"
+#include "WindowClicks.h"
 #include "framework/core/tests/TempFolder.h"
 #include "framework/gui/Controls.h"
+#include "framework/gui/Grids.h"
 #include "framework/gui/TestKit.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
 
+#include <QCloseEvent>
 #include <QImage>
+#include <QMenu>
+#include <QScrollBar>
+#include <QTimer>
 #include <QWidget>
 
 #include <string>
@@ -402,6 +408,62 @@ TEST_F(FormsTest, ClosingTheMainFormEndsTheRun) {
     EXPECT_EQ(Application->Run(), 0);
     EXPECT_TRUE(Application->Terminated());
     EXPECT_EQ(closes, 1);
+    delete main;
+}
+
+// The window manager's close of the main window ends the run while a menu the toolkit
+// shows by itself, in a nested loop of its own, is open (a scroll bar's).
+TEST_F(FormsTest, ClosingTheMainFormEndsTheRunWhileAScrollBarsMenuIsOpen) {
+    TForm* main = nullptr;
+    TCustomForm* before = Application->MainForm();
+    struct TRunRestore {
+        TCustomForm* MainForm;
+        ~TRunRestore() {
+            Application->ClearTerminated();
+            Application->SetMainForm(MainForm);
+        }
+    } restore{before};
+    Application->SetMainForm(nullptr);
+    Application->CreateForm(main);
+    main->SetBounds(20, 20, 300, 200);
+    auto* grid = new TDrawGrid(main);
+    grid->SetParent(main);
+    grid->SetBounds(0, 0, 250, 150);
+    grid->SetRowCount(100);
+    int closes = 0;
+    main->SetOnClose([&](TObject*, TCloseAction&) { ++closes; });
+    std::string menuFirst;
+    bool heldByMenu = false;
+    QTimer::singleShot(0, [&] {
+        QScrollBar* bar = nullptr;
+        for (QScrollBar* b : grid->Widget()->findChildren<QScrollBar*>())
+            if (b->isVisible() && b->orientation() == Qt::Vertical)
+                bar = b;
+        ASSERT_NE(bar, nullptr);
+        // Inside the menu's loop: the window manager asks the main window to close.
+        QTimer::singleShot(0, [&] {
+            if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget()))
+                menuFirst = menu->actions().value(0)->text().toStdString();
+            QCoreApplication::postEvent(main->Widget()->windowHandle(), new QCloseEvent);
+        });
+        RightClickThroughWindow(bar, bar->rect().center());
+    });
+    // A menu still open a while later held the close: it is closed here so the run ends.
+    QTimer held;
+    held.setSingleShot(true);
+    QObject::connect(&held, &QTimer::timeout, [&] {
+        if (QWidget* popup = QApplication::activePopupWidget()) {
+            heldByMenu = true;
+            popup->close();
+        }
+    });
+    held.start(10000);
+    EXPECT_EQ(Application->Run(), 0);
+    EXPECT_EQ(menuFirst, "Κύλιση εδώ");
+    EXPECT_FALSE(heldByMenu);
+    EXPECT_EQ(closes, 1);
+    EXPECT_TRUE(Application->Terminated());
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
     delete main;
 }
 

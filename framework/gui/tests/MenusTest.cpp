@@ -8,10 +8,12 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QWindow>
 
 #include <memory>
 #include <string>
@@ -245,6 +247,69 @@ TEST_F(MenusTest, MenuKeyAndShiftF10PopTheFocusedControlsMenuAndF10OpensTheBar) 
     EXPECT_EQ(shown, menu->MenuBar()->actions()[0]->menu());
     EXPECT_TRUE(PickFromMenu(shown, "Εξοδος"));
     EXPECT_EQ(exits, 1);
+}
+
+// A key as the window system gives it: posted to the window and delivered by the event
+// loop, which hands it to an open pop-up menu rather than to the control with the focus.
+void WindowKey(TWinControl* window, QEvent::Type type, int key, Qt::KeyboardModifiers mods) {
+    QCoreApplication::postEvent(window->Widget()->windowHandle(), new QKeyEvent(type, key, mods));
+    TestKit::ProcessMessages();
+}
+
+TEST_F(MenusTest, ShiftF10OpensThePopUpOnItsPressWhicheverKeyIsLetGoFirst) {
+    auto* popup = new TPopupMenu(Form);
+    int copies = 0, exits = 0;
+    popup->Items()->Add(NewItem(Form, "Αντιγραφή", "", &copies));
+    Pad->SetPopupMenu(popup);
+    auto* menu = new TMainMenu(Form);
+    TMenuItem* file = NewItem(Form, "Αρχείο", "", nullptr);
+    menu->Items()->Add(file);
+    file->Add(NewItem(Form, "Εξοδος", "", &exits));
+    Form->SetMenu(menu);
+    QMenu* fileMenu = menu->MenuBar()->actions()[0]->menu();
+    const Qt::KeyboardModifiers none = Qt::NoModifier;
+
+    for (bool shiftFirst : {true, false}) {
+        SCOPED_TRACE(shiftFirst ? "Shift let go first" : "F10 let go first");
+        TestKit::Focus(Pad);
+        WindowKey(Form, QEvent::KeyPress, Qt::Key_Shift, Qt::ShiftModifier);
+        WindowKey(Form, QEvent::KeyPress, Qt::Key_F10, Qt::ShiftModifier);
+        // Open as soon as F10 goes down.
+        EXPECT_NE(popup->ShownMenu(), nullptr);
+        if (shiftFirst) {
+            WindowKey(Form, QEvent::KeyRelease, Qt::Key_Shift, none);
+            WindowKey(Form, QEvent::KeyRelease, Qt::Key_F10, none);
+        } else {
+            WindowKey(Form, QEvent::KeyRelease, Qt::Key_F10, Qt::ShiftModifier);
+            WindowKey(Form, QEvent::KeyRelease, Qt::Key_Shift, none);
+        }
+        EXPECT_EQ(QApplication::activePopupWidget(), popup->ShownMenu());
+        EXPECT_FALSE(fileMenu->isVisible());
+        // The pop-up has the keyboard: Down and Enter choose its item.
+        WindowKey(Form, QEvent::KeyPress, Qt::Key_Down, none);
+        WindowKey(Form, QEvent::KeyPress, Qt::Key_Return, none);
+        EXPECT_EQ(popup->ShownMenu(), nullptr);
+        EXPECT_EQ(copies, shiftFirst ? 1 : 2);
+    }
+    EXPECT_EQ(exits, 0);
+
+    // F10 alone opens the bar's first menu on its press; Alt alone only marks it.
+    TestKit::Focus(Pad);
+    WindowKey(Form, QEvent::KeyPress, Qt::Key_F10, none);
+    EXPECT_EQ(QApplication::activePopupWidget(), fileMenu);
+    WindowKey(Form, QEvent::KeyRelease, Qt::Key_F10, none);
+    EXPECT_EQ(QApplication::activePopupWidget(), fileMenu);
+    EXPECT_EQ(popup->ShownMenu(), nullptr);
+    WindowKey(Form, QEvent::KeyPress, Qt::Key_Escape, none);
+    WindowKey(Form, QEvent::KeyPress, Qt::Key_Escape, none);
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    TestKit::Focus(Pad);
+    WindowKey(Form, QEvent::KeyPress, Qt::Key_Alt, Qt::AltModifier);
+    WindowKey(Form, QEvent::KeyRelease, Qt::Key_Alt, none);
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    EXPECT_EQ(menu->MenuBar()->activeAction(), menu->MenuBar()->actions()[0]) << "only marked";
+    WindowKey(Form, QEvent::KeyPress, Qt::Key_Escape, none);
+    EXPECT_EQ(exits, 0);
 }
 
 TEST_F(MenusTest, ItemLinkedToAnActionShowsItAndRunsIt) {

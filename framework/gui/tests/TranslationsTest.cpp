@@ -2,18 +2,27 @@
 // file dialog and input box, opened off screen, read back.
 
 #include "framework/gui/Translations.h"
+#include "WindowClicks.h"
 
 #include "framework/core/SystemUtils.h"
 #include "framework/core/tests/TempFolder.h"
 #include "framework/gui/Dialogs.h"
+#include "framework/gui/ExtraControls.h"
 #include "framework/gui/Forms.h"
+#include "framework/gui/Grids.h"
+#include "framework/gui/ListView.h"
 #include "framework/gui/Printers.h"
+#include "framework/gui/RichEdit.h"
+#include "framework/gui/StandardControls.h"
 #include "framework/gui/TestKit.h"
+#include "framework/gui/WindowBridge.h"
 
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAbstractSpinBox>
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
 #include <QDir>
 #include <QFileDialog>
@@ -22,16 +31,22 @@
 #include <QHeaderView>
 #include <QInputDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListView>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QSettings>
 #include <QSplitter>
 #include <QStyle>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QTranslator>
 #include <QTreeView>
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -288,6 +303,233 @@ TEST_F(TranslationsTest, TheFrameworksOwnDialogsAndMessagesShowNoEnglish) {
             EXPECT_EQ(EnglishWords(text, given), std::vector<std::string>{}) << text;
     }
     Application->SetTitle(savedTitle);
+}
+
+// ---- The menus the toolkit shows by itself on the controls
+
+// Notes, while it is installed, every toolkit text asked for that the Greek table lacks
+// (asked first, it answers nothing, so the table still gives its Greek). Kept as they are:
+// the key names of shortcut texts ("Ctrl+Z"), and the font styles' names, by which the font
+// dialog finds a font's style among those the fonts name themselves.
+class TUntranslatedTexts : public QTranslator {
+public:
+    TUntranslatedTexts() { QCoreApplication::installTranslator(this); }
+    ~TUntranslatedTexts() override { QCoreApplication::removeTranslator(this); }
+    bool isEmpty() const override { return false; }
+    QString translate(const char* context, const char* source, const char*, int) const override {
+        static const std::set<std::string> kFontStyles = {
+            "Normal", "Bold",        "Demi Bold", "Black", "Extra Bold", "Medium",
+            "Light",  "Extra Light", "Thin",      "Extra", "Italic",     "Oblique"};
+        if (!context || !source || context[0] != 'Q')
+            return {};
+        const std::string c = context;
+        if (c == "QShortcut" || c == "QGuiApplication" ||
+            (c == "QFontDatabase" && kFontStyles.count(source)))
+            return {};
+        if (ToolkitTranslation(context, source).empty())
+            Missing.insert(c + ": " + source);
+        return {};
+    }
+    mutable std::set<std::string> Missing;
+};
+
+// What a person reads on a menu and its sub-menus: each entry's text without its shortcut
+// (which keeps the keys' names), its tip and its help text.
+void ReadMenu(QMenu* menu, std::vector<std::string>& texts) {
+    for (QAction* a : menu->actions()) {
+        if (a->isSeparator())
+            continue;
+        for (const QString& text : {a->text(), a->toolTip(), a->statusTip(), a->whatsThis()})
+            if (!text.isEmpty())
+                texts.push_back(text.section(QLatin1Char('\t'), 0, 0).toStdString());
+        if (a->menu())
+            ReadMenu(a->menu(), texts);
+    }
+}
+
+struct TMenuSeen {
+    bool Shown = false;
+    std::vector<std::string> Texts;
+};
+
+// A right click on the widget as the window system gives it. A menu that runs a nested
+// loop is read and closed from inside that loop; one that does not, once the click is over.
+TMenuSeen RightClickAndReadMenu(QWidget* widget, QPoint at) {
+    auto seen = std::make_shared<TMenuSeen>();
+    QTimer::singleShot(0, [seen] {
+        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+            seen->Shown = true;
+            ReadMenu(menu, seen->Texts);
+            menu->close();
+        }
+    });
+    RightClickThroughWindow(widget, at);
+    TestKit::ProcessMessages();
+    return *seen;
+}
+
+// The menus of every shown scroll bar, edit box, spin box and list under root, by where
+// they were opened.
+void ReadEveryContextMenu(QWidget* root, const std::string& where,
+                          std::map<std::string, TMenuSeen>& menus) {
+    auto nameOf = [&](QWidget* w) {
+        for (QWidget* p = w; p && p != root; p = p->parentWidget())
+            if (TWinControl* c = TWindowBridge::ControlOfWidget(p); c && !c->Name().empty())
+                return where + " " + c->Name();
+        return where + " " + w->metaObject()->className();
+    };
+    std::vector<std::pair<std::string, QWidget*>> targets;
+    for (QScrollBar* bar : root->findChildren<QScrollBar*>())
+        if (bar->isVisible() && bar->maximum() > bar->minimum())
+            targets.emplace_back(
+                nameOf(bar) + (bar->orientation() == Qt::Vertical ? " vertical" : " horizontal"),
+                bar);
+    for (QLineEdit* edit : root->findChildren<QLineEdit*>())
+        if (edit->isVisible())
+            targets.emplace_back(nameOf(edit) + " edit", edit);
+    for (QAbstractScrollArea* area : root->findChildren<QAbstractScrollArea*>())
+        if (area->isVisible())
+            targets.emplace_back(nameOf(area) + " " + area->metaObject()->className(),
+                                 area->viewport());
+    for (QAbstractSpinBox* spin : root->findChildren<QAbstractSpinBox*>())
+        if (spin->isVisible())
+            targets.emplace_back(nameOf(spin) + " spin box", spin);
+    for (auto& [name, widget] : targets) {
+        std::string key = name;
+        for (int n = 2; menus.count(key); ++n)
+            key = name + " " + std::to_string(n);
+        menus[key] = RightClickAndReadMenu(widget, widget->rect().center());
+    }
+}
+
+TEST_F(TranslationsTest, TheMenusTheToolkitShowsOnScrollBarsEditsAndSpinBoxesAreGreek) {
+    TUntranslatedTexts untranslated;
+    std::map<std::string, TMenuSeen> menus;
+
+    std::unique_ptr<TForm> form(CreateForm<TForm>(nullptr));
+    form->SetBounds(0, 0, 790, 560);
+    auto place = [&](TControl* c, const char* name, int x, int y, int w, int h) {
+        c->SetName(name);
+        c->SetParent(form.get());
+        c->SetBounds(x, y, w, h);
+    };
+    const std::string longLine(200, 'x');
+    auto* grid = new TDrawGrid(form.get());
+    place(grid, "gdWorkbench", 0, 0, 250, 150);
+    grid->SetColCount(30);
+    grid->SetRowCount(60);
+    grid->SetOptions(grid->Options() + TGridOptions{goEditing});
+    auto* box = new TScrollBox(form.get());
+    place(box, "sbBox", 260, 0, 250, 150);
+    auto* inside = new TPanel(form.get());
+    inside->SetParent(box);
+    inside->SetBounds(0, 0, 600, 600);
+    auto* list = new TListBox(form.get());
+    place(list, "lbList", 520, 0, 250, 150);
+    auto* memo = new TMemo(form.get());
+    place(memo, "mmMemo", 0, 160, 250, 150);
+    auto* rich = new TRichEdit(form.get());
+    place(rich, "reRich", 260, 160, 250, 150);
+    for (TCustomMemo* m : {static_cast<TCustomMemo*>(memo), static_cast<TCustomMemo*>(rich)}) {
+        m->SetScrollBars(ssBoth);
+        m->SetWordWrap(false);
+    }
+    auto* view = new TListView(form.get());
+    place(view, "lvView", 520, 160, 250, 150);
+    view->SetViewStyle(vsReport);
+    view->AddColumn("Όνομα", 400);
+    auto* edit = new TEdit(form.get());
+    place(edit, "edEdit", 0, 320, 120, 24);
+    auto* combo = new TComboBox(form.get());
+    place(combo, "cbCombo", 130, 320, 120, 24);
+    auto* horz = new TScrollBar(form.get());
+    place(horz, "sbHorz", 260, 320, 200, 17);
+    auto* vert = new TScrollBar(form.get());
+    vert->SetKind(sbVertical);
+    place(vert, "sbVert", 470, 320, 17, 150);
+    for (int i = 0; i < 60; ++i) {
+        const std::string line = "Γραμμή " + std::to_string(i) + " " + longLine;
+        list->Items()->Add(line);
+        memo->Lines()->Add(line);
+        rich->Lines()->Add(line);
+        view->AddItem()->SetCaption(line);
+        combo->Items()->Add(line);
+    }
+    form->Show();
+    TestKit::ProcessMessages();
+    // The grid's in-place editor, open on a cell.
+    TestKit::Focus(grid);
+    grid->SetEditorMode(true);
+    ASSERT_NE(grid->InplaceEditor(), nullptr);
+    ASSERT_TRUE(grid->InplaceEditor()->Visible());
+    ReadEveryContextMenu(form->Widget(), "window", menus);
+    // The combo box's open list scrolls too.
+    combo->SetDroppedDown(true);
+    ASSERT_NE(QApplication::activePopupWidget(), nullptr);
+    ReadEveryContextMenu(QApplication::activePopupWidget(), "combo list", menus);
+    combo->SetDroppedDown(false);
+    // The edit boxes' own menus, as the toolkit would show them.
+    for (TWinControl* c :
+         std::vector<TWinControl*>{edit, memo, rich, grid->InplaceEditor(), combo}) {
+        std::unique_ptr<QMenu> menu;
+        if (auto* line = qobject_cast<QLineEdit*>(c->Widget()))
+            menu.reset(line->createStandardContextMenu());
+        else if (auto* lines = qobject_cast<QPlainTextEdit*>(c->Widget()))
+            menu.reset(lines->createStandardContextMenu());
+        else if (auto* box = qobject_cast<QComboBox*>(c->Widget()); box && box->lineEdit())
+            menu.reset(box->lineEdit()->createStandardContextMenu());
+        ASSERT_NE(menu, nullptr) << c->ClassName();
+        TMenuSeen& seen = menus["standard menu of " + c->ClassName()];
+        seen.Shown = true;
+        ReadMenu(menu.get(), seen.Texts);
+    }
+
+    // The dialogs' spin boxes, edit boxes, lists and scroll bars, inside their modal loops.
+    auto walk = [&](const std::string& what, const std::function<void()>& open) {
+        QTimer::singleShot(0, [&menus, what] {
+            if (QWidget* dialog = QApplication::activeModalWidget()) {
+                ReadEveryContextMenu(dialog, what, menus);
+                dialog->close();
+            } else {
+                menus[what + ": no window"];
+            }
+        });
+        open();
+    };
+    walk("colour dialog", [] {
+        TColorDialog colour(nullptr);
+        colour.Execute();
+    });
+    walk("font dialog", [] {
+        TFontDialog font(nullptr);
+        font.Execute();
+    });
+    walk("input box", [] {
+        std::string value = "1";
+        InputQuery("Ισχύς", "Ισχύς (W):", value);
+    });
+
+    // Every kind of scroll bar shows its menu, and every menu speaks Greek.
+    for (const char* where :
+         {"window gdWorkbench vertical", "window gdWorkbench horizontal", "window sbBox vertical",
+          "window sbBox horizontal", "window lbList vertical", "window mmMemo vertical",
+          "window mmMemo horizontal", "window reRich vertical", "window reRich horizontal",
+          "window lvView vertical", "window lvView horizontal", "combo list QScrollBar vertical",
+          "font dialog QScrollBar vertical", "colour dialog QSpinBox spin box"}) {
+        SCOPED_TRACE(where);
+        ASSERT_TRUE(menus.count(where));
+        EXPECT_TRUE(menus[where].Shown);
+    }
+    EXPECT_NE(std::find(menus["window gdWorkbench vertical"].Texts.begin(),
+                        menus["window gdWorkbench vertical"].Texts.end(), "Κύλιση εδώ"),
+              menus["window gdWorkbench vertical"].Texts.end());
+    for (const auto& [where, seen] : menus) {
+        SCOPED_TRACE(where);
+        EXPECT_EQ(where.find("no window"), std::string::npos);
+        for (const std::string& text : seen.Texts)
+            EXPECT_EQ(EnglishWords(text, {}), std::vector<std::string>{}) << text;
+    }
+    EXPECT_EQ(untranslated.Missing, std::set<std::string>{});
 }
 
 TEST_F(TranslationsTest, OnlyTheToolkitsOwnTextsAreTranslated) {
