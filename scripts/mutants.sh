@@ -10,7 +10,12 @@
 # with ctest as the test command runs them, and puts the file back. The table gives, per
 # mutation, the first check that failed with its failing test and the walk's step or the
 # failure's kind, or SURVIVED. Ends with status 1 when a mutation expected to be caught
-# survived. Not part of the test command (about 20 minutes for every mutation).
+# survived or did not build. Not part of the test command (about 20 minutes for every mutation).
+# Before any mutation the checks run on the unmutated copy: when one of them fails there,
+# no mutant could be told caught, and the script stops. A mutant that does not build is
+# "not built" in the table (not caught), and the script ends with status 1.
+# MUTANTS_JOBS sets how many compilers and tests run at once (default: the machine's
+# processors for the builds, 8 for ctest).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -116,6 +121,28 @@ mutation chart-f11-opens-nothing now app/GraphBase.cpp \
     '"Ιδιότητες", 1, scNone,' \
     'app_tests:^KeyboardJourneyTest\.EveryDockedChart'
 
+# 12. Tab goes through a window's stops in reading order: the mutant puts the device
+#     editor's "Κλείσιμο" (bottom right) first in its tab order.
+mutation dev-editor-close-first-in-tab-order now app/DevEdit.cpp \
+    '(\n(\s*)Button1->SetModalResult\(mrCancel\);)' \
+    '$1\n$2Button1->SetTabOrder(0);' \
+    'app_tests:^WindowKeyboardJourneyTest\.DeviceEditorAndCatalogue'
+
+# 13. The atomic writer syncs the temporary file's data before the rename: the mutant
+#     renames data that may still be only in memory.
+mutation atomic-write-no-sync-before-rename now framework/core/TextFiles.cpp \
+    'if \(ok && calls\.Sync\(fd\) != 0\) \{' \
+    'if (false) {' \
+    'core_tests:^AtomicWriteCallsTest\.'
+
+# 14. The series sort is n log n: the mutant puts back a quicksort around the middle
+#     element, n² on the crafted order (and a recursion as deep): the test's time limit
+#     stops it.
+mutation sort-middle-element-pivot now app/WDataEd.cpp \
+    'std::sort\(a\.begin\(\) \+ lo, a\.begin\(\) \+ hi \+ 1,\n\s*\[\]\(double x, double y\) \{ return x < y \|\| \(std::isnan\(y\) && !std::isnan\(x\)\); \}\);' \
+    'const double pivot = a[size_t((lo + hi) / 2)];\n    int i = lo;\n    int j = hi;\n    do {\n        while (a[size_t(i)] < pivot)\n            ++i;\n        while (a[size_t(j)] > pivot)\n            --j;\n        if (i <= j) {\n            std::swap(a[size_t(i)], a[size_t(j)]);\n            ++i;\n            --j;\n        }\n    } while (i <= j);\n    if (lo < j)\n        SortDoubles(a, lo, j);\n    if (i < hi)\n        SortDoubles(a, i, hi);' \
+    'app_tests:^SortDoublesTest\.'
+
 # ---------------------------------------------------------------------------
 
 usage() {
@@ -148,6 +175,10 @@ if (($#)); then
 else
     chosen=("${!names[@]}")
 fi
+
+build_jobs=${MUTANTS_JOBS:-$(nproc)}
+test_jobs=${MUTANTS_JOBS:-8}
+[[ $build_jobs =~ ^[1-9][0-9]*$ ]] || { echo "MUTANTS_JOBS must be a number" >&2; exit 2; }
 
 base=$root/build-mutants
 tree=$base/tree
@@ -194,6 +225,11 @@ for i in "${chosen[@]}"; do
         rm -f "$scratch" "$scratch.err"
         exit 1
     fi
+    if cmp -s "$tree/${files[i]}" "$scratch"; then
+        echo "MUTATION ${names[i]}: ${files[i]}: the replacement changes nothing" >&2
+        rm -f "$scratch" "$scratch.err"
+        exit 1
+    fi
     rm -f "$scratch" "$scratch.err"
 done
 
@@ -220,7 +256,7 @@ build_targets() { # log target...
     shift
     local args=()
     for t in "$@"; do args+=(--target "$t"); done
-    cmake --build "$build" -j"$(nproc)" "${args[@]}" >"$log" 2>&1
+    cmake --build "$build" -j"$build_jobs" "${args[@]}" >"$log" 2>&1
 }
 if ((${#targets[@]})); then
     echo "building ${targets[*]}"
@@ -236,6 +272,37 @@ HKCU_STORE=$(mktemp -d)/hkcu.store
 export HKCU_STORE
 export ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1
 export LSAN_OPTIONS=suppressions=$tree/scripts/lsan.supp
+
+run_checks() { # log regex: the tests of the sanitizer build that regex matches, as ctest runs them
+    ctest --test-dir "$build" -R "$2" -j"$test_jobs" --timeout 300 --no-tests=error \
+        --output-on-failure >"$1" 2>&1
+}
+
+# The baseline: every check of the chosen mutations on the unmutated copy, one ctest run
+# per target. A check failing here would make every mutant look caught.
+declare -A baseline=()
+for i in "${chosen[@]}"; do
+    read -ra cs <<<"${checks[i]}"
+    for c in "${cs[@]}"; do
+        t=${c%%:*}
+        r="(${c#*:})"
+        if ! ctest --test-dir "$build" -N -R "${c#*:}" | grep -q 'Total Tests: [1-9]'; then
+            echo "MUTATION ${names[i]}: its check $c matches no test: mend it in $0" >&2
+            exit 1
+        fi
+        [[ "|${baseline[$t]:-}|" == *"|$r|"* ]] || baseline[$t]=${baseline[$t]:+${baseline[$t]}|}$r
+    done
+done
+for t in "${!baseline[@]}"; do
+    echo "baseline: $t"
+    if ! run_checks "$logs/baseline.$t.log" "${baseline[$t]}"; then
+        sed -n '/The following tests FAILED:/,$p' "$logs/baseline.$t.log" >&2
+        grep -a -m3 -E 'No tests were found|Errors while running' "$logs/baseline.$t.log" >&2 || true
+        echo "the checks fail on the unmutated tree (see $logs/baseline.$t.log):" \
+            "no mutant can be told caught; mend the tree or the checks first" >&2
+        exit 1
+    fi
+done
 
 # The output of one failed ctest test within a ctest log.
 test_output() { # log test
@@ -262,6 +329,7 @@ rows=()
 sep=$'\x1f'
 survivors=0
 missing=0
+unbuilt=0
 for i in "${chosen[@]}"; do
     name=${names[i]}
     if [[ -z ${files[i]} ]]; then
@@ -281,15 +349,15 @@ for i in "${chosen[@]}"; do
         regex=${c#*:}
         if [[ " ${built[*]} " != *" $target "* ]]; then
             if ! build_targets "$logs/$name.build.log" "$target"; then
-                caught="build of $target" detail="does not compile: $logs/$name.build.log"
+                caught="NOT BUILT ($target)" detail="$logs/$name.build.log"
+                unbuilt=$((unbuilt + 1))
                 break
             fi
             built+=("$target")
         fi
         log=$logs/$name.$target.log
         start=$(date +%s)
-        if ctest --test-dir "$build" -R "$regex" -j8 --timeout 300 --no-tests=error \
-            --output-on-failure >"$log" 2>&1; then
+        if run_checks "$log" "$regex"; then
             echo "   $c passes ($(($(date +%s) - start)) s)"
             continue
         fi
@@ -301,7 +369,10 @@ for i in "${chosen[@]}"; do
         caught=$c
         test=$(sed -n '/The following tests FAILED:/,$p' "$log" |
             grep -aoE '^\s+[0-9]+ - [^ ]+' | head -1 | sed 's/^.* - //')
-        if [[ -n $test ]]; then
+        if [[ -n $test ]] && grep -aqE "Test +#[0-9]+: $test .*Timeout" "$log"; then
+            detail="time limit: $(grep -aoE "Test +#[0-9]+: $test .*Timeout +[0-9.]+ sec" "$log" |
+                grep -aoE '[0-9.]+ sec$' | head -1)"
+        elif [[ -n $test ]]; then
             test_output "$log" "$test" >"$log.failed"
             detail=$(failure_of "$log.failed")
         else
@@ -328,5 +399,6 @@ for row in "${rows[@]}"; do
 done
 echo "logs: $logs"
 ((missing == 0)) || echo "$missing check(s) match no test"
+((unbuilt == 0)) || echo "$unbuilt mutation(s) did not build, so were never tested: mend them in $0"
 ((survivors == 0)) || echo "$survivors mutation(s) expected to be caught survived"
-((missing == 0 && survivors == 0))
+((missing == 0 && unbuilt == 0 && survivors == 0))
