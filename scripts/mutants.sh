@@ -297,7 +297,6 @@ for t in "${!baseline[@]}"; do
     echo "baseline: $t"
     if ! run_checks "$logs/baseline.$t.log" "${baseline[$t]}"; then
         sed -n '/The following tests FAILED:/,$p' "$logs/baseline.$t.log" >&2
-        grep -a -m3 -E 'No tests were found|Errors while running' "$logs/baseline.$t.log" >&2 || true
         echo "the checks fail on the unmutated tree (see $logs/baseline.$t.log):" \
             "no mutant can be told caught; mend the tree or the checks first" >&2
         exit 1
