@@ -279,28 +279,38 @@ run_checks() { # log regex: the tests of the sanitizer build that regex matches,
 }
 
 # The baseline: every check of the chosen mutations on the unmutated copy, one ctest run
-# per target. A check failing here would make every mutant look caught.
+# per target. A check failing here would make every mutant look caught. (ctest's regular
+# expressions take few groups: the run names the tests the checks match, one by one.)
+tests_of() { # regex: the names of the tests it matches
+    ctest --test-dir "$build" -N -R "$1" | sed -nE 's/^ *Test +#[0-9]+: ([^ ]+)$/\1/p'
+}
 declare -A baseline=()
 for i in "${chosen[@]}"; do
     read -ra cs <<<"${checks[i]}"
     for c in "${cs[@]}"; do
         t=${c%%:*}
-        r="(${c#*:})"
-        if ! ctest --test-dir "$build" -N -R "${c#*:}" | grep -q 'Total Tests: [1-9]'; then
+        found=$(tests_of "${c#*:}")
+        if [[ -z $found ]]; then
             echo "MUTATION ${names[i]}: its check $c matches no test: mend it in $0" >&2
             exit 1
         fi
-        [[ "|${baseline[$t]:-}|" == *"|$r|"* ]] || baseline[$t]=${baseline[$t]:+${baseline[$t]}|}$r
+        baseline[$t]+="$found"$'\n'
     done
 done
 for t in "${!baseline[@]}"; do
+    # A hundred names a run: ctest refuses a longer expression.
+    mapfile -t regexes < <(sort -u <<<"${baseline[$t]}" | sed '/^$/d; s/\./\\./g; s/.*/^&$/' |
+        paste -d '|' - - - - - - - - - - | paste -d '|' - - - - - - - - - - | sed 's/|*$//')
     echo "baseline: $t"
-    if ! run_checks "$logs/baseline.$t.log" "${baseline[$t]}"; then
-        sed -n '/The following tests FAILED:/,$p' "$logs/baseline.$t.log" >&2
-        echo "the checks fail on the unmutated tree (see $logs/baseline.$t.log):" \
-            "no mutant can be told caught; mend the tree or the checks first" >&2
-        exit 1
-    fi
+    for r in "${!regexes[@]}"; do
+        log=$logs/baseline.$t.$r.log
+        if ! run_checks "$log" "${regexes[r]}"; then
+            sed -n '/The following tests FAILED:/,$p' "$log" >&2
+            echo "the checks fail on the unmutated tree (see $log):" \
+                "no mutant can be told caught; mend the tree or the checks first" >&2
+            exit 1
+        fi
+    done
 done
 
 # The output of one failed ctest test within a ctest log.
