@@ -27,16 +27,16 @@ inline const std::vector<TOrderDeparture>& OrderDepartures() {
     static const std::vector<TOrderDeparture> departures = {
         {"fmWDataEd:TfmWDataEd",
          {"Panel1:TScrollBox", "Panel2:TPanel"},
-         "The workbench's command buttons stand in a column at the right edge and come first, "
-         "so that its commands are one Tab away; the data (the summary and the grid), at the "
-         "left, follows."},
+         "The workbench is driven by its command buttons, in a column at the right edge: they "
+         "come first, then the data they work on (the summary and the grid) at the left."},
         // The chart editor's pages are laid out in columns: Tab goes down a column, then to
         // the next.
         {"FormChartGeneral:TFormChartGeneral",
          {"GBZoom:TGroupBox", "RGPanning:TRadioGroup", "CBClipPoints:TCheckBox", "BPrint:TButton",
           "BExport:TButton", "GBMargins:TGroupBox"},
          "Two columns: zoom and scrolling at the left, then the right column's clip points, "
-         "print preview and export, whose commands come before the margins group between them."},
+         "print preview and export, and last the margins group, which stands between the clip "
+         "points and the buttons."},
         {"FormChartLegend:TFormChartLegend",
          {"CBShow:TCheckBox", "CBResizeChart:TCheckBox", "CBInverted:TCheckBox",
           "CBLegendStyle:TComboBox", "CBLegStyle:TComboBox", "BColor:TButton", "BFont:TButton",
