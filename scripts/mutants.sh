@@ -143,6 +143,19 @@ mutation sort-middle-element-pivot now app/WDataEd.cpp \
     'const double pivot = a[size_t((lo + hi) / 2)];\n    int i = lo;\n    int j = hi;\n    do {\n        while (a[size_t(i)] < pivot)\n            ++i;\n        while (a[size_t(j)] > pivot)\n            --j;\n        if (i <= j) {\n            std::swap(a[size_t(i)], a[size_t(j)]);\n            ++i;\n            --j;\n        }\n    } while (i <= j);\n    if (lo < j)\n        SortDoubles(a, lo, j);\n    if (i < hi)\n        SortDoubles(a, i, hi);' \
     'app_tests:^SortDoublesTest\.'
 
+# 15. The same in the design page's wind generator editor: the mutant puts the rated power
+#     before the model name above it.
+mutation wg-editor-power-before-name now app/wgEd.cpp \
+    '(\n(\s*)edPR->SetAlignment\(taRightJustify\);)' \
+    '$1\n$2edPR->SetTabOrder(0);' \
+    'app_tests:^KeyboardJourneyTest\.EveryComponentEditorOfTheDesignPage'
+
+# 16. A save that fails removes its temporary file: the mutant leaves it beside the file.
+mutation atomic-write-failure-keeps-temporary now framework/core/TextFiles.cpp \
+    'calls\.Unlink\(temp\.c_str\(\)\);' \
+    '(void)temp;' \
+    'core_tests:^AtomicWriteCallsTest\.'
+
 # ---------------------------------------------------------------------------
 
 usage() {
