@@ -10,7 +10,12 @@
 # with ctest as the test command runs them, and puts the file back. The table gives, per
 # mutation, the first check that failed with its failing test and the walk's step or the
 # failure's kind, or SURVIVED. Ends with status 1 when a mutation expected to be caught
-# survived. Not part of the test command (about 20 minutes for every mutation).
+# survived or did not build. Not part of the test command (about 20 minutes for every mutation).
+# Before any mutation the checks run on the unmutated copy: when one of them fails there,
+# no mutant could be told caught, and the script stops. A mutant that does not build is
+# "not built" in the table (not caught), and the script ends with status 1.
+# MUTANTS_JOBS sets how many compilers and tests run at once (default: the machine's
+# processors for the builds, 8 for ctest).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -135,72 +140,107 @@ mutation image-list-mask-from-strip now framework/gui/ImageList.cpp \
     'masked = (stripPixels.At(' \
     'gui_tests:^BitmapsTest\.ImageListCutsAStripByItsMask'
 
-# 12. Esc and the window system's close give a question's cancel answer: the mutant gives
+# 14. Esc and the window system's close give a question's cancel answer: the mutant gives
 #     the message box no escape button, so it refuses both.
 mutation message-box-no-escape now framework/gui/Dialogs.cpp \
     '\n\s*if \(buttons\[i\]\.second == cancelAnswer\)\n\s*box\.setEscapeButton\(b\);' \
     '' \
     'gui_tests:^MessageBoxTest\.EscAndClose'
 
-# 13. A message of many lines keeps its box within the screen: the mutant lets the box grow
+# 15. A message of many lines keeps its box within the screen: the mutant lets the box grow
 #     with its text.
 mutation message-box-grows now framework/gui/Dialogs.cpp \
     'if \(text->heightForWidth\(viewWidth\) <= height\)' \
     'if (text->heightForWidth(viewWidth) <= 1000 * height)' \
     'gui_tests:^MessageBoxTest\.ALongMessage app_tests:^FailedOpenTest\.ManyUnreadable'
 
-# 14. The catalogue's refusal names at most 20 files: the mutant names every one.
+# 16. The catalogue's refusal names at most 20 files: the mutant names every one.
 mutation catalogue-names-every-file now app/DeviceSel.cpp \
     'if \(named == kMaxNamedRefusals\)' \
     'if (named < 0)' \
     'app_tests:^FailedOpenTest\.ManyUnreadable'
 
-# 15. A yes/no key that is no whole number says what it takes: the mutant gives the range of
+# 17. A yes/no key that is no whole number says what it takes: the mutant gives the range of
 #     every whole number instead.
 mutation yes-no-refused-with-a-range now model/Data.cpp \
     'if \(&rule == &kYesNoRule\)' \
     'if (rule.What == nullptr)' \
     'model_tests:^LimitsTest\.YesNo'
 
-# 16. An arrow in a radio group checks the button it reaches: the mutant only moves the
+# 18. An arrow in a radio group checks the button it reaches: the mutant only moves the
 #     focus.
 mutation radio-arrow-checks-nothing now framework/gui/StandardControls.cpp \
     '\n\s*next->ButtonClicked\(\);' \
     '' \
     'gui_tests:^StandardControlsTest\.ArrowsInARadioGroup'
 
-# 17. The workbench's grid is painted again after "Sort": the mutant leaves it as it was.
+# 19. The workbench's grid is painted again after "Sort": the mutant leaves it as it was.
 mutation workbench-sort-leaves-grid now app/WDataEd.cpp \
     '(SortDoubles\(WindSpeed, 0, int\(WindSpeed\.size\(\)\) - 1\);\n\s*Recalc\(\);)\n\s*gdEditor->Invalidate\(\);' \
     '$1' \
     'app_tests:^WDataEdTest\.NewMeanAndSortRepaint'
 
-# 12. Shift+F10 opens the focused control's pop-up menu on the press of F10, whichever key
+# 20. Shift+F10 opens the focused control's pop-up menu on the press of F10, whichever key
 #     is let go first; the mutant takes the press for F10 alone, which opens the menu bar.
 mutation shift-f10-opens-menu-bar now framework/gui/WinControl.cpp \
     'if \(shift\.Contains\(ssShift\)\) \{\n(\s*)Perform\(WM_CONTEXTMENU' \
     'if (false) {\n$1Perform(WM_CONTEXTMENU' \
     'gui_tests:^MenusTest\.ShiftF10'
 
-# 13. The scroll bars' context menu speaks Greek: the mutant drops one of its texts.
+# 21. The scroll bars' context menu speaks Greek: the mutant drops one of its texts.
 mutation scroll-bar-menu-english now framework/gui/Translations.cpp \
     '\n\s*\{"QScrollBar", "Page left", "Σελίδα αριστερά"\},' \
     '' \
     'gui_tests:^TranslationsTest\.TheMenus'
 
-# 14. A child window of a scroll box stays under the box's scroll bars; the mutant leaves
+# 22. A child window of a scroll box stays under the box's scroll bars; the mutant leaves
 #     the bars under the children that cover them, and a click on a bar reaches a child.
 mutation scroll-box-bars-under-children now framework/gui/Controls.cpp \
     'bar->raise\(\);' \
     '(void)bar;' \
     'gui_tests:^TranslationsTest\.TheMenus'
 
-# 15. A close of the window (or the end of the program) closes the menus on screen first;
+# 23. A close of the window (or the end of the program) closes the menus on screen first;
 #     the mutant leaves them, and a scroll bar's menu holds the close until it goes.
 mutation close-held-by-scroll-bar-menu now framework/gui/Forms.cpp \
     'void ClosePopups\(\) \{\n' \
     'void ClosePopups() {\n    return;\n' \
     'gui_tests:^FormsTest\.ClosingTheMainFormEndsTheRunWhileAScrollBarsMenuIsOpen'
+
+# 24. Tab goes through a window's stops in reading order: the mutant puts the device
+#     editor's "Κλείσιμο" (bottom right) first in its tab order.
+mutation dev-editor-close-first-in-tab-order now app/DevEdit.cpp \
+    '(\n(\s*)Button1->SetModalResult\(mrCancel\);)' \
+    '$1\n$2Button1->SetTabOrder(0);' \
+    'app_tests:^WindowKeyboardJourneyTest\.DeviceEditorAndCatalogue'
+
+# 25. The atomic writer syncs the temporary file's data before the rename: the mutant
+#     renames data that may still be only in memory.
+mutation atomic-write-no-sync-before-rename now framework/core/TextFiles.cpp \
+    'if \(ok && calls\.Sync\(fd\) != 0\) \{' \
+    'if (false) {' \
+    'core_tests:^AtomicWriteCallsTest\.'
+
+# 26. The series sort is n log n: the mutant puts back a quicksort around the middle
+#     element, n² on the crafted order (and a recursion as deep): the test's time limit
+#     stops it.
+mutation sort-middle-element-pivot now app/WDataEd.cpp \
+    'std::sort\(a\.begin\(\) \+ lo, a\.begin\(\) \+ hi \+ 1,\n\s*\[\]\(double x, double y\) \{ return x < y \|\| \(std::isnan\(y\) && !std::isnan\(x\)\); \}\);' \
+    'const double pivot = a[size_t((lo + hi) / 2)];\n    int i = lo;\n    int j = hi;\n    do {\n        while (a[size_t(i)] < pivot)\n            ++i;\n        while (a[size_t(j)] > pivot)\n            --j;\n        if (i <= j) {\n            std::swap(a[size_t(i)], a[size_t(j)]);\n            ++i;\n            --j;\n        }\n    } while (i <= j);\n    if (lo < j)\n        SortDoubles(a, lo, j);\n    if (i < hi)\n        SortDoubles(a, i, hi);' \
+    'app_tests:^SortDoublesTest\.'
+
+# 27. The same in the design page's wind generator editor: the mutant puts the rated power
+#     before the model name above it.
+mutation wg-editor-power-before-name now app/wgEd.cpp \
+    '(\n(\s*)edPR->SetAlignment\(taRightJustify\);)' \
+    '$1\n$2edPR->SetTabOrder(0);' \
+    'app_tests:^KeyboardJourneyTest\.EveryComponentEditorOfTheDesignPage'
+
+# 28. A save that fails removes its temporary file: the mutant leaves it beside the file.
+mutation atomic-write-failure-keeps-temporary now framework/core/TextFiles.cpp \
+    'calls\.Unlink\(temp\.c_str\(\)\);' \
+    '(void)temp;' \
+    'core_tests:^AtomicWriteCallsTest\.'
 
 # ---------------------------------------------------------------------------
 
@@ -234,6 +274,10 @@ if (($#)); then
 else
     chosen=("${!names[@]}")
 fi
+
+build_jobs=${MUTANTS_JOBS:-$(nproc)}
+test_jobs=${MUTANTS_JOBS:-8}
+[[ $build_jobs =~ ^[1-9][0-9]*$ ]] || { echo "MUTANTS_JOBS must be a number" >&2; exit 2; }
 
 base=$root/build-mutants
 tree=$base/tree
@@ -280,6 +324,11 @@ for i in "${chosen[@]}"; do
         rm -f "$scratch" "$scratch.err"
         exit 1
     fi
+    if cmp -s "$tree/${files[i]}" "$scratch"; then
+        echo "MUTATION ${names[i]}: ${files[i]}: the replacement changes nothing" >&2
+        rm -f "$scratch" "$scratch.err"
+        exit 1
+    fi
     rm -f "$scratch" "$scratch.err"
 done
 
@@ -306,7 +355,7 @@ build_targets() { # log target...
     shift
     local args=()
     for t in "$@"; do args+=(--target "$t"); done
-    cmake --build "$build" -j"$(nproc)" "${args[@]}" >"$log" 2>&1
+    cmake --build "$build" -j"$build_jobs" "${args[@]}" >"$log" 2>&1
 }
 if ((${#targets[@]})); then
     echo "building ${targets[*]}"
@@ -322,6 +371,46 @@ HKCU_STORE=$(mktemp -d)/hkcu.store
 export HKCU_STORE
 export ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1
 export LSAN_OPTIONS=suppressions=$tree/scripts/lsan.supp
+
+run_checks() { # log regex: the tests of the sanitizer build that regex matches, as ctest runs them
+    ctest --test-dir "$build" -R "$2" -j"$test_jobs" --timeout 300 --no-tests=error \
+        --output-on-failure >"$1" 2>&1
+}
+
+# The baseline: every check of the chosen mutations on the unmutated copy, one ctest run
+# per target. A check failing here would make every mutant look caught. (ctest's regular
+# expressions take few groups: the run names the tests the checks match, one by one.)
+tests_of() { # regex: the names of the tests it matches
+    ctest --test-dir "$build" -N -R "$1" | sed -nE 's/^ *Test +#[0-9]+: ([^ ]+)$/\1/p'
+}
+declare -A baseline=()
+for i in "${chosen[@]}"; do
+    read -ra cs <<<"${checks[i]}"
+    for c in "${cs[@]}"; do
+        t=${c%%:*}
+        found=$(tests_of "${c#*:}")
+        if [[ -z $found ]]; then
+            echo "MUTATION ${names[i]}: its check $c matches no test: mend it in $0" >&2
+            exit 1
+        fi
+        baseline[$t]+="$found"$'\n'
+    done
+done
+for t in "${!baseline[@]}"; do
+    # A hundred names a run: ctest refuses a longer expression.
+    mapfile -t regexes < <(sort -u <<<"${baseline[$t]}" | sed '/^$/d; s/\./\\./g; s/.*/^&$/' |
+        paste -d '|' - - - - - - - - - - | paste -d '|' - - - - - - - - - - | sed 's/|*$//')
+    echo "baseline: $t"
+    for r in "${!regexes[@]}"; do
+        log=$logs/baseline.$t.$r.log
+        if ! run_checks "$log" "${regexes[r]}"; then
+            sed -n '/The following tests FAILED:/,$p' "$log" >&2
+            echo "the checks fail on the unmutated tree (see $log):" \
+                "no mutant can be told caught; mend the tree or the checks first" >&2
+            exit 1
+        fi
+    done
+done
 
 # The output of one failed ctest test within a ctest log.
 test_output() { # log test
@@ -348,6 +437,7 @@ rows=()
 sep=$'\x1f'
 survivors=0
 missing=0
+unbuilt=0
 for i in "${chosen[@]}"; do
     name=${names[i]}
     if [[ -z ${files[i]} ]]; then
@@ -367,15 +457,15 @@ for i in "${chosen[@]}"; do
         regex=${c#*:}
         if [[ " ${built[*]} " != *" $target "* ]]; then
             if ! build_targets "$logs/$name.build.log" "$target"; then
-                caught="build of $target" detail="does not compile: $logs/$name.build.log"
+                caught="NOT BUILT ($target)" detail="$logs/$name.build.log"
+                unbuilt=$((unbuilt + 1))
                 break
             fi
             built+=("$target")
         fi
         log=$logs/$name.$target.log
         start=$(date +%s)
-        if ctest --test-dir "$build" -R "$regex" -j8 --timeout 300 --no-tests=error \
-            --output-on-failure >"$log" 2>&1; then
+        if run_checks "$log" "$regex"; then
             echo "   $c passes ($(($(date +%s) - start)) s)"
             continue
         fi
@@ -387,7 +477,10 @@ for i in "${chosen[@]}"; do
         caught=$c
         test=$(sed -n '/The following tests FAILED:/,$p' "$log" |
             grep -aoE '^\s+[0-9]+ - [^ ]+' | head -1 | sed 's/^.* - //')
-        if [[ -n $test ]]; then
+        if [[ -n $test ]] && grep -aqE "Test +#[0-9]+: $test .*Timeout" "$log"; then
+            detail="time limit: $(grep -aoE "Test +#[0-9]+: $test .*Timeout +[0-9.]+ sec" "$log" |
+                grep -aoE '[0-9.]+ sec$' | head -1)"
+        elif [[ -n $test ]]; then
             test_output "$log" "$test" >"$log.failed"
             detail=$(failure_of "$log.failed")
         else
@@ -414,5 +507,6 @@ for row in "${rows[@]}"; do
 done
 echo "logs: $logs"
 ((missing == 0)) || echo "$missing check(s) match no test"
+((unbuilt == 0)) || echo "$unbuilt mutation(s) did not build, so were never tested: mend them in $0"
 ((survivors == 0)) || echo "$survivors mutation(s) expected to be caught survived"
-((missing == 0 && survivors == 0))
+((missing == 0 && unbuilt == 0 && survivors == 0))

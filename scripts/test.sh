@@ -27,7 +27,8 @@ phase "build (warnings as errors)"
 scripts/build.sh build-ci -DORV_WERROR=ON
 scripts/check-links.sh build-ci
 phase "ctest"
-ctest --test-dir build-ci -j8 --output-on-failure
+# Each test has its time limit (cmake/Units.cmake); --timeout gives one to any test without.
+ctest --test-dir build-ci -j8 --timeout 60 --output-on-failure
 
 # ctest runs one test per process; each test binary also runs whole, in an order shuffled by
 # the printed seed, so that no test relies on what an earlier one in the same process left.
@@ -95,7 +96,7 @@ phase "sanitizer build"
 scripts/build.sh build-asan -DORV_WERROR=ON -DORV_SANITIZE=ON -DORV_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
 phase "ctest in the sanitizer build"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 LSAN_OPTIONS=suppressions=$PWD/scripts/lsan.supp \
-    ctest --test-dir build-asan -j8 --output-on-failure
+    ctest --test-dir build-asan -j8 --timeout 60 --output-on-failure
 
 phase "benchmarks"
 for b in build-ci/bench/*_bench; do

@@ -10,6 +10,8 @@
 // or in the real nested loop from an idle handler. Windows a key opens over the walked one
 // are closed at once, so that the walk goes on.
 
+#include "ReadingOrder.h"
+
 #include "framework/core/Classes.h"
 #include "framework/gui/Clipboard.h"
 #include "framework/gui/Forms.h"
@@ -96,7 +98,8 @@ inline bool TakesTab(TWinControl* c) {
                  (c->Perform(WM_GETDLGCODE) & DLGC_WANTTAB) != 0);
 }
 
-// From the first stop, one round of Tab and one of Shift+Tab: each press leaves the focus
+// The tab order follows reading order (or a departure listed with its reason); from the
+// first stop, one round of Tab and one of Shift+Tab: each press leaves the focus
 // inside the window on the next stop of the tab order (Shift+Tab on the one before), every
 // stop is reached once in each round and the round ends where it began. A control that
 // keeps Tab for its cells is one stop: the round goes on from the stop after it. The
@@ -105,6 +108,9 @@ inline void TabRounds(TCustomForm* form, const std::string& where, TFaults& faul
                       const std::vector<TWinControl*>& mustReach = {}) {
     TGoneFlag gone(form);
     const std::vector<TWinControl*> stops = TabStops(form);
+    // The order itself, against the one the window shows on the screen.
+    for (const std::string& f : ReadingOrderFaults(form))
+        faults.Add(where, f);
     for (TWinControl* c : mustReach)
         if (StopIndex(stops, c) < 0 || !c->TabStop())
             faults.Add(where, "Tab never reaches " + NameOf(c) + ": it is no tab stop");

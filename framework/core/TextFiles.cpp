@@ -1,5 +1,6 @@
 #include "framework/core/TextFiles.h"
 
+#include "framework/core/FileCalls.h"
 #include "framework/core/FrameworkTexts.h"
 #include "framework/core/SystemUtils.h"
 
@@ -294,7 +295,7 @@ std::string CheckTarget(const std::string& fileName, struct stat& targetStat, bo
 bool WriteAll(int fd, std::string_view content) {
     size_t written = 0;
     while (written < content.size()) {
-        const ssize_t n = write(fd, content.data() + written, content.size() - written);
+        const ssize_t n = FileCalls().Write(fd, content.data() + written, content.size() - written);
         if (n < 0) {
             if (errno == EINTR)
                 continue;
@@ -309,14 +310,14 @@ bool WriteAll(int fd, std::string_view content) {
 // refusing device is reported. A pipe without a reader is refused instead of waited on.
 void WriteToDevice(const std::string& fileName, const std::string& target,
                    std::string_view content) {
-    const int fd = open(target.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    const int fd = FileCalls().Open(target.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC, 0);
     if (fd < 0)
         UnableToWrite(fileName, errno);
     const int flags = fcntl(fd, F_GETFL);
     bool ok = flags >= 0 && fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0;
     ok = ok && WriteAll(fd, content);
     int error = ok ? 0 : errno;
-    if (close(fd) != 0 && ok) {
+    if (FileCalls().Close(fd) != 0 && ok) {
         ok = false;
         error = errno;
     }
@@ -421,10 +422,11 @@ void SyncFolder(const std::string& target) {
     std::string dir = ExtractFileDir(target);
     if (dir.empty())
         dir = ".";
-    const int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const TFileCalls& calls = FileCalls();
+    const int fd = calls.Open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
     if (fd >= 0) {
-        fsync(fd);
-        close(fd);
+        calls.Sync(fd);
+        calls.Close(fd);
     }
 }
 
@@ -447,13 +449,14 @@ void WriteFileAtomically(const std::string& fileName, std::string_view content,
 
     // A temporary file beside the target, so the rename stays on one file system.
     const std::string base = ExtractFilePath(target) + "." + ExtractFileName(target) + ".tmp";
+    const TFileCalls& calls = FileCalls();
     std::random_device device;
     std::string temp;
     int fd = -1;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
         temp = base + std::to_string(device() % 1000000);
-        fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
-                  mode_t(options.NewFileMode & 07777));
+        fd = calls.Open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
+                        mode_t(options.NewFileMode & 07777));
         if (fd < 0 && errno != EEXIST)
             UnableToWrite(fileName, errno);
     }
@@ -474,22 +477,22 @@ void WriteFileAtomically(const std::string& fileName, std::string_view content,
     }
     // The content reaches the disk before the name points at it: otherwise a power cut
     // soon after the rename can leave an empty file under the target's name.
-    if (ok && fsync(fd) != 0) {
+    if (ok && calls.Sync(fd) != 0) {
         ok = false;
         error = errno;
     }
-    if (close(fd) != 0 && ok) {
+    if (calls.Close(fd) != 0 && ok) {
         ok = false;
         error = errno;
     }
     if (ok && options.BeforeReplace)
         options.BeforeReplace();
-    if (ok && rename(temp.c_str(), target.c_str()) != 0) {
+    if (ok && calls.Rename(temp.c_str(), target.c_str()) != 0) {
         ok = false;
         error = errno;
     }
     if (!ok) {
-        unlink(temp.c_str());
+        calls.Unlink(temp.c_str());
         UnableToWrite(fileName, error);
     }
     // And the rename itself reaches the disk.
