@@ -507,8 +507,10 @@ TEST_F(DockedChartKeysTest, AViewStaysCoveredUntilTheLastWindowOverItGoes) {
     delete upper;
     TestKit::ProcessMessages();
     EXPECT_TRUE(devices->Enabled());
-    Application->Idle();
     EXPECT_FALSE(devices->actDelete->Enabled()) << "the view's own word holds";
+    EXPECT_FALSE(devices->ToolButton3->Enabled()) << "and its button shows it";
+    Application->Idle();
+    EXPECT_FALSE(devices->actDelete->Enabled());
     DevList = std::move(saved);
     Application->Idle();
     EXPECT_EQ(EnabledOf(actions, buttons), enabled);
