@@ -116,6 +116,14 @@ mutation chart-f11-opens-nothing now app/GraphBase.cpp \
     '"Ιδιότητες", 1, scNone,' \
     'app_tests:^KeyboardJourneyTest\.EveryDockedChart'
 
+# 12. A chart docked over a view covers what the view owns outside it too: its actions and
+#     its tool strip in the main window's. The mutant covers the view's form only, so the
+#     strip's "Διαγραφή", "Ανοιγμα", "Εισαγωγή" act under the chart.
+mutation docked-chart-view-actions-live now app/ViewHelpers.cpp \
+    '\n\s*for \(int i = 0; i < component->ComponentCount\(\); \+\+i\)\n\s*Collect\(component->Components\(i\), root\);' \
+    '' \
+    'app_tests:^DockedChartKeysTest\.NoActionOrToolButton app_tests:^DockedChartKeysTest\.'
+
 # ---------------------------------------------------------------------------
 
 usage() {
