@@ -289,12 +289,14 @@ void TfmHolder::miExitClick(TObject*) {
 }
 
 bool TfmHolder::IsShortCut(TMessage& message) {
-    // The window's own menu and actions first; a key they take reaches no docked form.
+    // The window's own menu and actions first; a key they take reaches no docked form. A
+    // form that a chart covers (disabled meanwhile) takes no key at all: what changes under
+    // the chart would not be seen.
     if (TForm::IsShortCut(message))
         return true;
     for (int i = 0; i < pnlHolder->ComponentCount(); ++i)
         if (auto* form = dynamic_cast<TCustomForm*>(pnlHolder->Components(i)))
-            if (form->IsShortCut(message))
+            if (form->Enabled() && form->IsShortCut(message))
                 return true;
     return false;
 }

@@ -68,7 +68,8 @@ public:
     void miExitClick(TObject* sender);
 
     // The window's own menus and actions first; when they do not take the key, each form
-    // docked in pnlHolder is asked in turn until one takes it.
+    // docked in pnlHolder is asked in turn until one takes it, except a form covered by a
+    // chart docked over it.
     bool IsShortCut(TMessage& message) override;
 
     void HandleMessage(TMessage& message) override;

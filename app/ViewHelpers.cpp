@@ -61,27 +61,28 @@ namespace {
 
 // A window docked over the other controls of its host (a chart over the view) covers them:
 // while it lives they are disabled, so none of them takes the focus, a typed key or an
-// accelerator, and Tab passes them by. When the window is freed, what it disabled is
-// enabled again (unless another window still covers it) and the focus goes back to the
-// control that had it before. The guard hears of the cover's end through a free
-// notification, after the cover has left its host.
+// accelerator, and Tab passes them by. What they own and keep elsewhere is covered too:
+// their actions show disabled and run neither from a shortcut nor from a button, and their
+// tool strips (moved into the main window's) show disabled and take no click. Covering is
+// counted per control and action, so a second window docked over the same view keeps it
+// covered when the first goes, and what the view sets itself meanwhile holds afterwards.
+// When the window is freed its covers go and the focus goes back to the control that had
+// it before. The guard hears of the cover's end through a free notification, after the
+// cover has left its host.
 class TCoverGuard : public TComponent {
 public:
     TCoverGuard(TWinControl* host, TCustomForm* cover)
         : TComponent(nullptr), FHost(host), FCover(cover) {
-        Guards().push_back(this);
         cover->FreeNotification(this);
         if (TWinControl* focused = FindFocusedControl();
             focused && (focused == host || host->ContainsControl(focused)) &&
             !(focused == cover || cover->ContainsControl(focused)))
             Watch(FFocused = focused);
-        for (int i = 0; i < host->ControlCount(); ++i) {
-            TControl* control = host->Controls(i);
-            if (control != cover && control->Enabled()) {
-                FCovered.push_back(control);
-                Watch(control);
+        for (int i = 0; i < host->ControlCount(); ++i)
+            if (TControl* control = host->Controls(i); control != cover) {
+                FChildren.push_back(control);
+                Collect(control, control);
             }
-        }
         // The focus moves onto the cover before what it covers is disabled, so that it does
         // not wander to whatever the toolkit finds next.
         if (FFocused) {
@@ -90,13 +91,16 @@ public:
             if ((!now || !(now == cover || cover->ContainsControl(now))) && cover->CanFocus())
                 cover->SetFocus();
         }
-        for (TControl* control : FCovered)
-            control->SetEnabled(false);
+        for (TControl* control : FControls)
+            control->Cover();
+        for (TCustomAction* action : FActions)
+            action->Cover();
     }
     ~TCoverGuard() override {
-        std::erase(Guards(), this);
-        for (TControl* control : FCovered)
+        for (TControl* control : FControls)
             control->RemoveFreeNotification(this);
+        for (TCustomAction* action : FActions)
+            action->RemoveFreeNotification(this);
         if (FFocused)
             FFocused->RemoveFreeNotification(this);
         if (FCover)
@@ -113,35 +117,46 @@ public:
             delete this;
             return;
         }
-        std::erase(FCovered, component);
+        std::erase(FControls, component);
+        std::erase(FChildren, component);
+        std::erase(FActions, component);
         if (component == FFocused)
             FFocused = nullptr;
     }
 
 private:
-    static std::vector<TCoverGuard*>& Guards() {
-        static std::vector<TCoverGuard*> guards;
-        return guards;
-    }
     void Watch(TComponent* component) { component->FreeNotification(this); }
-    bool Covers(const TControl* control) const {
-        return std::find(FCovered.begin(), FCovered.end(), control) != FCovered.end();
+    // The control, and what it owns: every action, and every control placed outside it (a
+    // tool strip in the main window's).
+    void Collect(TComponent* component, const TControl* root) {
+        if (auto* action = dynamic_cast<TCustomAction*>(component)) {
+            FActions.push_back(action);
+            Watch(action);
+        } else if (auto* control = dynamic_cast<TControl*>(component);
+                   control && (control == root || !Inside(root, control))) {
+            FControls.push_back(control);
+            Watch(control);
+        }
+        for (int i = 0; i < component->ComponentCount(); ++i)
+            Collect(component->Components(i), root);
+    }
+    static bool Inside(const TControl* root, const TControl* control) {
+        for (const TControl* c = control->Parent(); c; c = c->Parent())
+            if (c == root)
+                return true;
+        return false;
     }
     void Uncover() {
-        std::erase(Guards(), this);
-        for (TControl* control : FCovered) {
-            bool stillCovered = false;
-            for (const TCoverGuard* other : Guards())
-                stillCovered = stillCovered || other->Covers(control);
-            if (!stillCovered)
-                control->SetEnabled(true);
-        }
+        for (TControl* control : FControls)
+            control->Uncover();
+        for (TCustomAction* action : FActions)
+            action->Uncover();
         // The focus returns to the control that had it before, unless a form docked in the
         // host since (the next view) has it now.
         if (FFocused && FFocused->CanFocus() && FFocused->Showing()) {
             TWinControl* now = FindFocusedControl();
             bool inNewForm = now && now != FHost && FHost->ContainsControl(now);
-            for (const TControl* control : FCovered)
+            for (const TControl* control : FChildren)
                 if (auto* covered = dynamic_cast<const TWinControl*>(control);
                     covered && (now == covered || covered->ContainsControl(now)))
                     inNewForm = false;
@@ -153,7 +168,9 @@ private:
     TWinControl* FHost; // alive while FFocused is: it holds it
     TCustomForm* FCover;
     TWinControl* FFocused = nullptr;
-    std::vector<TControl*> FCovered;
+    std::vector<TControl*> FChildren;     // the host's other controls
+    std::vector<TControl*> FControls;     // covered: those and what they own elsewhere
+    std::vector<TCustomAction*> FActions; // covered: their actions
 };
 
 } // namespace

@@ -242,6 +242,14 @@ mutation atomic-write-failure-keeps-temporary now framework/core/TextFiles.cpp \
     '(void)temp;' \
     'core_tests:^AtomicWriteCallsTest\.'
 
+# 29. A chart docked over a view covers what the view owns outside it too: its actions and
+#     its tool strip in the main window's. The mutant covers the view's form only, so the
+#     strip's "Διαγραφή", "Ανοιγμα", "Εισαγωγή" act under the chart.
+mutation docked-chart-view-actions-live now app/ViewHelpers.cpp \
+    '\n\s*for \(int i = 0; i < component->ComponentCount\(\); \+\+i\)\n\s*Collect\(component->Components\(i\), root\);' \
+    '' \
+    'app_tests:^DockedChartKeysTest\.NoActionOrToolButton app_tests:^DockedChartKeysTest\.'
+
 # ---------------------------------------------------------------------------
 
 usage() {

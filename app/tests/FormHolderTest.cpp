@@ -437,8 +437,9 @@ TEST_F(FormHolderTest, KeysTheMainWindowTakesReachNoDockedForm) {
         const char* Key;
         int Main, A, B;
     };
-    // F8: the window's own action only. F6: the first docked form that takes it.
-    const TCase cases[] = {{"F8", 1, 0, 0}, {"F6", 1, 1, 0}, {"F7", 1, 1, 0}};
+    // F8: the window's own action only. F6: the docked form that takes it; not the form
+    // under the other one (docked over it, the later covers it), which takes no key.
+    const TCase cases[] = {{"F8", 1, 0, 0}, {"F6", 1, 0, 1}, {"F7", 1, 0, 1}};
     for (const TCase& c : cases) {
         TestKit::PressShortCut(c.Key);
         EXPECT_EQ(mainRuns, c.Main) << c.Key;
@@ -448,7 +449,11 @@ TEST_F(FormHolderTest, KeysTheMainWindowTakesReachNoDockedForm) {
     // A key only the later form knows reaches it past the earlier one.
     b->actRun->SetShortCut(TextToShortCut("F4"));
     TestKit::PressShortCut("F4");
-    EXPECT_EQ(b->Runs, 1);
+    EXPECT_EQ(b->Runs, 2);
+    EXPECT_EQ(a->Runs, 0);
+    // With the later form gone, the earlier one takes its keys again.
+    delete b;
+    TestKit::PressShortCut("F6");
     EXPECT_EQ(a->Runs, 1);
 }
 

@@ -193,12 +193,12 @@ TEST_F(FreedWindowsTest, ThePeriodsChartFollowsTheSeriesTheChartEditorLeft) {
         std::function<void(TfmSsnEd*)> Change;
     };
     const TCase cases[] = {
-        {"line, insert", false, [this](TfmSsnEd*) { ClickStrip("Εισαγωγή"); }},
-        // The grid under the chart takes no key while the chart is up: the cell's new text
-        // is stored as the grid stores an edited cell.
+        // The view under the chart takes no key and no click while the chart is up: the
+        // list changes through the handlers of its "Εισαγωγή" and of an edited cell.
+        {"line, insert", false, [](TfmSsnEd* ed) { ed->actInsertExecute(ed->actInsert); }},
         {"line, cell edited", false,
          [](TfmSsnEd* ed) { ed->gdSnl->OnSetEditText()(ed->gdSnl, 1, 1, "Χειμώνας"); }},
-        {"deleted, insert", true, [this](TfmSsnEd*) { ClickStrip("Εισαγωγή"); }},
+        {"deleted, insert", true, [](TfmSsnEd* ed) { ed->actInsertExecute(ed->actInsert); }},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);

@@ -349,11 +349,12 @@ TEST_F(PeriodsViewTest, GanttChartDrawsAPeriodAcrossNewYearAsTwoBars) {
     EXPECT_TRUE(TestKit::RenderToPng(fmHolder, ShotFile("periods-gantt.png")));
 
     // While it is shown the chart follows the list: an inserted period (after summer, to
-    // the end of the year) adds its bar, a deleted one takes both its bars away.
-    ClickStrip("Εισαγωγή");
+    // the end of the year) adds its bar, a deleted one takes both its bars away. The view's
+    // buttons take no click under the chart: the list changes through their handlers.
+    Ed->actInsertExecute(Ed->actInsert);
     EXPECT_EQ(gr->Series1->Count(), int(bars.size()) + 1);
     Ed->gdSnl->SetRow(2); // winter
-    ClickStrip("Διαγραφή");
+    Ed->actDeleteExecute(Ed->actDelete);
     ASSERT_EQ(SeasonList->Count(), 3);
     ASSERT_EQ(gr->Series1->Count(), 3);
     const std::vector<std::string> labels = {"Ολο το έτος", "Καλοκαίρι", ""};
@@ -362,7 +363,8 @@ TEST_F(PeriodsViewTest, GanttChartDrawsAPeriodAcrossNewYearAsTwoBars) {
         EXPECT_DOUBLE_EQ(gr->Series1->YValues()->ValueAt(i), i) << i;
     }
     // A second request opens no other chart; "Επιστροφή" closes it.
-    ClickStrip("Γράφημα");
+    EXPECT_FALSE(StripButton("Γράφημα")->Enabled());
+    Ed->actGraphExecute(Ed->actGraph);
     int charts = 0;
     for (int i = 0; i < fmHolder->pnlHolder->ComponentCount(); ++i)
         charts += fmHolder->pnlHolder->Components(i)->ClassName() == "TfmSsnGr";

@@ -233,7 +233,7 @@ void TCustomAction::Publish(TPublisher<TCustomAction>& p) {
 
 bool TCustomAction::Execute() {
     Update();
-    if (!FEnabled)
+    if (!Enabled())
         return false;
     if (FAutoCheck)
         SetChecked(!FChecked);
@@ -265,6 +265,16 @@ void TCustomAction::SetEnabled(bool value) {
         return;
     FEnabled = value;
     Changed();
+}
+
+void TCustomAction::Cover() {
+    if (FCovers++ == 0 && FEnabled)
+        Changed();
+}
+
+void TCustomAction::Uncover() {
+    if (FCovers > 0 && --FCovers == 0 && FEnabled)
+        Changed();
 }
 
 void TCustomAction::SetHint(const std::string& value) {

@@ -150,8 +150,18 @@ public:
     // Checking an action of a group (GroupIndex > 0) unchecks the others of its list.
     bool Checked() const { return FChecked; }
     void SetChecked(bool value);
-    bool Enabled() const { return FEnabled; }
+    // The action's own state, unless something covers it (see Cover).
+    bool Enabled() const { return FEnabled && FCovers == 0; }
+    // Sets the action's own state; while the action is covered it shows only once the last
+    // cover goes.
     void SetEnabled(bool value);
+    // A window shown over the form the action belongs to (a chart docked over its view)
+    // covers it: from the first Cover until as many Uncover calls, the action is disabled
+    // (its clients show it so, its shortcut and Execute do nothing) whatever SetEnabled and
+    // the update handlers say meanwhile; then their last word holds.
+    void Cover();
+    void Uncover();
+    bool Covered() const { return FCovers > 0; }
     const std::string& Hint() const { return FHint; }
     void SetHint(const std::string& value);
     int ImageIndex() const { return FImageIndex; }
@@ -171,6 +181,7 @@ private:
     std::string FCaption;
     bool FChecked = false;
     bool FEnabled = true;
+    int FCovers = 0;
     std::string FHint;
     int FImageIndex = -1;
     TShortCut FShortCut = scNone;

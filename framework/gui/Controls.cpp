@@ -854,6 +854,21 @@ void TControl::SetEnabled(bool value) {
     if (value == FEnabled)
         return;
     FEnabled = value;
+    if (FCovers == 0)
+        EnabledChanged();
+}
+
+void TControl::Cover() {
+    if (FCovers++ == 0 && FEnabled)
+        EnabledChanged();
+}
+
+void TControl::Uncover() {
+    if (FCovers > 0 && --FCovers == 0 && FEnabled)
+        EnabledChanged();
+}
+
+void TControl::EnabledChanged() {
     Perform(CM_ENABLEDCHANGED);
 }
 

@@ -301,8 +301,17 @@ public:
     void Hide();
     // Visible, and so are all parents up to a shown top-level window.
     virtual bool Showing() const;
-    bool Enabled() const { return FEnabled; }
+    // The control's own state, unless something covers it (see Cover).
+    bool Enabled() const { return FEnabled && FCovers == 0; }
+    // Sets the control's own state; while the control is covered it shows only once the
+    // last cover goes.
     virtual void SetEnabled(bool value);
+    // A window shown over the control (a chart docked over the view it belongs to) covers
+    // it: from the first Cover until as many Uncover calls, the control is disabled whatever
+    // SetEnabled says meanwhile; then it is enabled again only if its own state says so.
+    void Cover();
+    void Uncover();
+    bool Covered() const { return FCovers > 0; }
     TColor Color() const { return FColor; }
     void SetColor(TColor value);
     bool ParentColor() const { return FParentColor; }
@@ -461,6 +470,8 @@ protected:
     void TextChanged();
     // The linked action changed (or was just linked): the control takes its properties.
     virtual void ActionChange(TBasicAction* sender);
+    // What Enabled answers changed (CM_ENABLEDCHANGED follows).
+    virtual void EnabledChanged();
     // Runs the linked action on behalf of the control; true when a handler ran.
     bool ExecuteAction();
 
@@ -483,6 +494,7 @@ private:
     TAnchors FAnchors = kDefaultAnchors;
     bool FVisible = true;
     bool FEnabled = true;
+    int FCovers = 0;
     bool FParentColor = true;
     bool FParentFont = true;
     bool FShowHint = false;
@@ -608,7 +620,6 @@ public:
     TPoint ClientOrigin() const override;
     void AttachParent(TWinControl* parent) override;
     void SetVisible(bool value) override;
-    void SetEnabled(bool value) override;
     void RequestRepaint() override;
     void Update() override;
     void HandleMessage(TMessage& message) override;
@@ -621,6 +632,8 @@ public:
     void PaintTo(TCanvas* canvas, int x, int y);
 
 protected:
+    // The window follows the state: a disabled one gets no mouse or key input.
+    void EnabledChanged() override;
     // ---- Override points of the window's life
     // Fills the parameters of the window to be created.
     virtual void PrepareWindowParams(TCreateParams& params);

@@ -461,10 +461,10 @@ void TWinControl::SetVisible(bool value) {
         FWidget->setVisible(value);
 }
 
-void TWinControl::SetEnabled(bool value) {
-    TControl::SetEnabled(value);
+void TWinControl::EnabledChanged() {
     if (FWidget)
-        FWidget->setEnabled(value);
+        FWidget->setEnabled(Enabled());
+    TControl::EnabledChanged();
 }
 
 bool TWinControl::Focused() const {

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QWidget>
+
 #include <string>
 #include <vector>
 
@@ -277,6 +279,89 @@ TEST_F(ActionsTest, ControlsFollowTheirLinkedActionAndRunItWhenClicked) {
     delete button;
     EXPECT_EQ(copy->ClientCount(), 0);
     copy->SetCaption("Αντιγραφή όλων");
+}
+
+// A window shown over a view covers the view's actions and its controls placed elsewhere:
+// covered, they are disabled whatever their owner sets meanwhile, a click or shortcut does
+// nothing, and only the last of several covers going gives them back their own state.
+TEST_F(ActionsTest, CoversAreCountedAndLeaveTheOwnersLastWordStanding) {
+    TView* view = Main->Dock();
+    auto* linked = new TButton(Main);
+    linked->SetParent(Main);
+    linked->SetBounds(10, 200, 120, 25);
+    linked->SetAction(view->Size);
+    auto* plain = new TButton(Main);
+    plain->SetParent(Main);
+    plain->SetBounds(140, 200, 120, 25);
+    int plainClicks = 0;
+    plain->SetOnClick([&](TObject*) { ++plainClicks; });
+    view->Copy->SetEnabled(false); // disabled before: stays so after
+    TestKit::Focus(view->Pad);
+
+    auto pressAndClick = [&] {
+        TestKit::PressShortCut("F9");
+        TestKit::PressShortCut("Ctrl+Ins");
+        TestKit::Click(linked);
+        TestKit::Click(plain);
+        view->Size->Execute();
+    };
+    for (int covers : {1, 2}) {
+        SCOPED_TRACE(std::to_string(covers) + " cover(s)");
+        view->Ran.clear();
+        plainClicks = 0;
+        for (int i = 0; i < covers; ++i) {
+            view->Size->Cover();
+            view->Copy->Cover();
+            plain->Cover();
+        }
+        EXPECT_FALSE(view->Size->Enabled());
+        EXPECT_FALSE(linked->Enabled()) << "a client shows its covered action disabled";
+        EXPECT_FALSE(plain->Enabled());
+        EXPECT_FALSE(plain->Widget()->isEnabled()) << "the window takes no input";
+        // The owner's own word while covered counts only afterwards.
+        plain->SetEnabled(false);
+        plain->SetEnabled(true);
+        view->Size->SetEnabled(false);
+        view->Size->SetEnabled(true);
+        EXPECT_FALSE(plain->Enabled());
+        EXPECT_FALSE(linked->Enabled());
+        pressAndClick();
+        for (int i = 1; i < covers; ++i) {
+            view->Size->Uncover();
+            view->Copy->Uncover();
+            plain->Uncover();
+            EXPECT_FALSE(view->Size->Enabled()) << "another cover is still there";
+            EXPECT_FALSE(plain->Enabled());
+            pressAndClick();
+        }
+        EXPECT_TRUE(view->Ran.empty());
+        EXPECT_EQ(plainClicks, 0);
+        view->Size->Uncover();
+        view->Copy->Uncover();
+        plain->Uncover();
+        EXPECT_TRUE(view->Size->Enabled());
+        EXPECT_TRUE(linked->Enabled());
+        EXPECT_FALSE(view->Copy->Enabled());
+        EXPECT_TRUE(plain->Enabled());
+        EXPECT_TRUE(plain->Widget()->isEnabled());
+        pressAndClick();
+        EXPECT_EQ(view->Ran, std::vector<std::string>({"actEQUBat", "actEQUBat", "actEQUBat"}));
+        EXPECT_EQ(plainClicks, 1);
+    }
+    // What the owner disables while covered stays disabled when the cover goes; one more
+    // Uncover than Cover changes nothing.
+    view->Size->Cover();
+    plain->Cover();
+    view->Size->SetEnabled(false);
+    plain->SetEnabled(false);
+    view->Size->Uncover();
+    plain->Uncover();
+    plain->Uncover();
+    EXPECT_FALSE(view->Size->Enabled());
+    EXPECT_FALSE(linked->Enabled());
+    EXPECT_FALSE(plain->Enabled());
+    plain->SetEnabled(true);
+    EXPECT_TRUE(plain->Enabled());
 }
 
 } // namespace
