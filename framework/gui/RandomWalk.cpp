@@ -3,6 +3,7 @@
 #include "framework/core/Classes.h"
 #include "framework/core/FrameworkTexts.h"
 #include "framework/core/SystemUtils.h"
+#include "framework/gui/Bitmaps.h"
 #include "framework/gui/Dialogs.h"
 #include "framework/gui/Grids.h"
 #include "framework/gui/Printers.h"
@@ -360,6 +361,8 @@ TRandomWalk::TRandomWalk(uint64_t seed, std::string folder, std::ostream& log)
                              FrameworkTexts::NumberTooLongInFile});
     AddRefusal<EFOpenError>({FrameworkTexts::CannotOpenFile});
     AddRefusal<EFCreateError>({FrameworkTexts::CannotCreateFile});
+    // A picture file that holds no picture of a kind the framework reads.
+    AddRefusal<EInvalidGraphic>({FrameworkTexts::CannotOpenFile});
 }
 
 TRandomWalk::~TRandomWalk() = default;

@@ -63,7 +63,8 @@ public:
     // %.2f ... for a number; a "%" that begins no directive ("100% and", "% must") is
     // itself. The framework's own refusals are known from the start: its conversion texts
     // (EConvertError) and its texts for a file that cannot be opened, created, read or
-    // written, each naming the file (EInOutError, EFOpenError, EFCreateError).
+    // written, each naming the file (EInOutError, EFOpenError, EFCreateError, and
+    // EInvalidGraphic for a picture file).
     template <class E> void AddRefusal(std::vector<std::string> patterns) {
         FRefusals.push_back({&typeid(E), std::move(patterns)});
     }

@@ -4,6 +4,7 @@
 
 #include "framework/gui/RandomWalk.h"
 #include "framework/core/FrameworkTexts.h"
+#include "framework/gui/Bitmaps.h"
 #include "framework/gui/Dialogs.h"
 #include "framework/gui/Forms.h"
 #include "framework/gui/Menus.h"
@@ -238,6 +239,8 @@ TEST_F(RandomWalkTest, AProgramErrorFromAClickFailsTheWalkWhereARefusalDoesNot) 
          "EInOutError \"File not open\""},
         {"file error of no refusal", [] { throw EFOpenError("Stream read error"); }, true,
          "EFOpenError \"Stream read error\""},
+        {"picture fault", [] { throw EInvalidGraphic("Scan line index out of range"); }, true,
+         "EInvalidGraphic"},
         {"typed text no number",
          [] { throw EConvertError(Format(FrameworkTexts::InvalidFloat, {"1,2.3"})); }, false, ""},
         {"file not read",
@@ -247,6 +250,12 @@ TEST_F(RandomWalkTest, AProgramErrorFromAClickFailsTheWalkWhereARefusalDoesNot) 
          },
          false, ""},
         {"file not written", [] { throw EInOutError("Unable to write to /tmp/a.dvl"); }, false, ""},
+        {"no picture in the file",
+         [] {
+             throw EInvalidGraphic(
+                 Format(FrameworkTexts::CannotOpenFile, {"/tmp/a.tab", "Άγνωστη κατάληξη"}));
+         },
+         false, ""},
         {"file not created",
          [] {
              throw EFCreateError(
