@@ -15,6 +15,7 @@
 
 #include <QWidget>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -102,6 +103,11 @@ public:
         clearItem->SetCaption("Καθαρισμός");
         clearItem->SetOnClick([this](TObject*) { ++PopupClicks; });
         popup->Items()->Add(clearItem);
+        // An item that cannot be chosen: a click on it runs nothing.
+        auto* pasteItem = new TMenuItem(this);
+        pasteItem->SetCaption("Επικόλληση");
+        pasteItem->SetEnabled(false);
+        popup->Items()->Add(pasteItem);
         edText->SetPopupMenu(popup);
         auto* bar = new TMainMenu(this);
         auto* file = new TMenuItem(this);
@@ -407,10 +413,29 @@ TEST_F(RandomWalkTest, TheWindowsAWalkOpensAreClosedByTheirCloseBoxWithWhatIsOpe
     EXPECT_GT(counts["close while typing"], 0);
     EXPECT_GT(counts["drag ended by close"], 0);
     const std::string text = log.str();
+    EXPECT_NE(text.find("right click fmInner.edInner at its centre"), std::string::npos);
     EXPECT_NE(text.find("close fmInner by its close box, QMenu open"), std::string::npos);
     EXPECT_NE(text.find("into fmInner.edInner at"), std::string::npos);
-    EXPECT_NE(text.find("drag, the window closed by its close box midway, fmInner"),
-              std::string::npos);
+    // A drag that closes the window ends the window: no step of it follows (the next line
+    // is a step of the main window, numbered and one blank, or the window opened anew).
+    std::istringstream lines(text);
+    std::vector<std::string> all;
+    for (std::string line; std::getline(lines, line);)
+        all.push_back(line);
+    int dragCloses = 0;
+    for (size_t i = 0; i + 1 < all.size(); ++i) {
+        if (all[i].find("drag, the window closed by its close box midway, fmInner") ==
+            std::string::npos)
+            continue;
+        ++dragCloses;
+        const std::string& next = all[i + 1];
+        const size_t blank = next.find(' ');
+        EXPECT_FALSE(blank > 0 && blank != std::string::npos && std::isdigit(uint8_t(next[0])) &&
+                     next.compare(blank, 3, "   ") == 0)
+            << all[i] << "\n"
+            << next;
+    }
+    EXPECT_GT(dragCloses, 0);
     EXPECT_EQ(Application->ModalLevel(), 0);
 }
 
