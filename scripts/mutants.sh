@@ -250,6 +250,20 @@ mutation docked-chart-view-actions-live now app/ViewHelpers.cpp \
     '' \
     'app_tests:^DockedChartKeysTest\.NoActionOrToolButton app_tests:^DockedChartKeysTest\.'
 
+# 30. A file error is a refusal only when it names a file the user gave: the mutant's tool
+#     buttons of the devices view write to a file they never opened.
+mutation devices-click-file-not-open now app/LoadConst.cpp \
+    'b->SetOnClick\(std::move\(onClick\)\);' \
+    'b->SetOnClick(TNotifyEvent([](TObject*) { throw EInOutError("File not open", 103); }));' \
+    'random_walk:^random_walk_Orvanti_'
+
+# 31. A range error is a refusal only with the text of an allowed range: the mutant's
+#     "Εισαγωγή" of the periods view raises one with a text no program writes.
+mutation periods-click-range-error-of-no-range now app/Ssned.cpp \
+    '(void TfmSsnEd::actInsertExecute\(TObject\*\) \{)' \
+    '$1\n    throw EValueRange("Period index 3 out of range");' \
+    'random_walk:^random_walk_Orvanti_'
+
 # ---------------------------------------------------------------------------
 
 usage() {

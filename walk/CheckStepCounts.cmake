@@ -1,6 +1,7 @@
 # Sums the step counts of the test command's walks (files of "kind<TAB>count" lines, named
-# by -DCOUNTS="a;b;...") and fails when a kind never ran in any of them: every kind of
-# step the walk knows must be taken by these seeds, but those named by -DOPTIONAL="a;b".
+# by -DCOUNTS="a;b;...") and fails when a kind ran fewer than -DAT_LEAST times in all of
+# them: every kind of step the walk knows must be taken that often by these seeds, but
+# those named by -DOPTIONAL="a;b".
 cmake_minimum_required(VERSION 3.20)
 foreach(file ${COUNTS})
     if(NOT EXISTS "${file}")
@@ -19,14 +20,18 @@ foreach(file ${COUNTS})
         math(EXPR sum_${key} "${sum_${key}} + ${n}")
     endforeach()
 endforeach()
+if(NOT DEFINED AT_LEAST)
+    set(AT_LEAST 1)
+endif()
 set(missing "")
 foreach(kind ${kinds})
     string(MAKE_C_IDENTIFIER "${kind}" key)
     message(STATUS "${kind}: ${sum_${key}}")
-    if(sum_${key} EQUAL 0 AND NOT kind IN_LIST OPTIONAL)
-        list(APPEND missing "${kind}")
+    if(sum_${key} LESS AT_LEAST AND NOT kind IN_LIST OPTIONAL)
+        list(APPEND missing "${kind} (${sum_${key}})")
     endif()
 endforeach()
 if(missing)
-    message(FATAL_ERROR "kinds of step no walk took: ${missing}")
+    string(REPLACE ";" ", " missing "${missing}")
+    message(FATAL_ERROR "kinds of step the walks took fewer than ${AT_LEAST} times: ${missing}")
 endif()

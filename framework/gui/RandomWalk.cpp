@@ -3,6 +3,7 @@
 #include "framework/core/Classes.h"
 #include "framework/core/FrameworkTexts.h"
 #include "framework/core/SystemUtils.h"
+#include "framework/gui/Bitmaps.h"
 #include "framework/gui/Dialogs.h"
 #include "framework/gui/Grids.h"
 #include "framework/gui/Printers.h"
@@ -20,11 +21,13 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <cxxabi.h>
 #include <filesystem>
 #include <ostream>
+#include <string_view>
 
 namespace TestKit {
 
@@ -283,9 +286,12 @@ const char* const kKinds[] = {
     "typed number",
     "drag",
     "drag ended by Esc",
+    "drag ended by close",
     "wait",
     "resize",
     "close",
+    "close with a menu or list open",
+    "close while typing",
     "other window",
     "menu bar",
     "pop-up menu shown",
@@ -296,6 +302,22 @@ const char* const kKinds[] = {
     "click on a menu",
     "menu closed",
 };
+
+// Controls that open a pop-up menu (by a right click) or a drop-down list (by Alt+Down).
+bool OpensPopup(TControl* c) {
+    if (c->PopupMenu())
+        return true;
+    auto* combo = dynamic_cast<TCustomComboBox*>(c);
+    return combo && combo->CanFocus();
+}
+
+// Controls that take typed text in an editor of their own: boxes, lists' boxes, grids.
+bool TakesText(TControl* c) {
+    auto* w = dynamic_cast<TWinControl*>(c);
+    return w && w->CanFocus() &&
+           (dynamic_cast<TCustomEdit*>(c) || dynamic_cast<TCustomMemo*>(c) ||
+            dynamic_cast<TCustomComboBox*>(c) || dynamic_cast<TCustomGrid*>(c));
+}
 
 // A menu of the menu bar (its pull-down), as opposed to a pop-up menu.
 bool IsBarMenu(const QMenu* menu) {
@@ -327,14 +349,20 @@ QMenuBar* MenuBarOf(TCustomForm* form) {
 
 TRandomWalk::TRandomWalk(uint64_t seed, std::string folder, std::ostream& log)
     : FState(seed), FFolder(std::move(folder)), FLog(log) {
-    // The framework's own refusals: a typed text that is no number, date or time, and
-    // files that cannot be read or written.
+    // The framework's own refusals: a typed text that is no number, date or time, and a
+    // file named in a dialog that cannot be opened, created, read (a number in it that is
+    // none) or written. Other texts of these classes are faults: "File not open" is a
+    // program writing to a file it never opened.
     AddRefusal<EConvertError>({FrameworkTexts::InvalidFloat, FrameworkTexts::InvalidInteger,
                                FrameworkTexts::InvalidDate, FrameworkTexts::InvalidTime,
                                FrameworkTexts::InvalidDateTime});
-    AddRefusal<EInOutError>();
-    AddRefusal<EFOpenError>();
-    AddRefusal<EFCreateError>();
+    AddRefusal<EInOutError>({FrameworkTexts::CannotOpenFile, FrameworkTexts::CannotCreateFile,
+                             "Unable to write to %s", FrameworkTexts::InvalidNumberInFile,
+                             FrameworkTexts::NumberTooLongInFile});
+    AddRefusal<EFOpenError>({FrameworkTexts::CannotOpenFile});
+    AddRefusal<EFCreateError>({FrameworkTexts::CannotCreateFile});
+    // A picture file that holds no picture of a kind the framework reads.
+    AddRefusal<EInvalidGraphic>({FrameworkTexts::CannotOpenFile});
 }
 
 TRandomWalk::~TRandomWalk() = default;
@@ -367,51 +395,148 @@ std::string TRandomWalk::Prefix() const {
     return std::to_string(FStep) + std::string(1 + 2 * FModal.size(), ' ');
 }
 
-bool TRandomWalk::MatchesPattern(const std::string& text, const std::string& pattern) {
-    // The pattern's literal pieces, a directive between each two.
-    std::vector<std::string> pieces(1);
-    for (size_t i = 0; i < pattern.size(); ++i) {
+namespace {
+
+// A piece of a Format pattern: literal text, or a directive standing for what Format
+// writes for it.
+struct TPatternPiece {
+    enum TKind { Literal, AnyText, Whole, Hex, Number } Kind;
+    std::string Text; // of a literal piece
+};
+
+// The pattern's pieces. A directive is "%", an optional index ("0:"), an optional "-",
+// an optional width and precision, and one of the conversions Format knows; any other
+// "%" (before a blank, at the end, "100% and") is the character itself, as "%%" is.
+std::vector<TPatternPiece> PatternPieces(const std::string& pattern) {
+    std::vector<TPatternPiece> pieces;
+    auto literal = [&pieces](char c) {
+        if (pieces.empty() || pieces.back().Kind != TPatternPiece::Literal)
+            pieces.push_back({TPatternPiece::Literal, {}});
+        pieces.back().Text += c;
+    };
+    const size_t n = pattern.size();
+    for (size_t i = 0; i < n; ++i) {
         if (pattern[i] != '%') {
-            pieces.back() += pattern[i];
+            literal(pattern[i]);
             continue;
         }
-        if (i + 1 < pattern.size() && pattern[i + 1] == '%') {
-            pieces.back() += '%';
+        if (i + 1 < n && pattern[i + 1] == '%') {
+            literal('%');
             ++i;
             continue;
         }
-        // Flags, width, precision, then the conversion letter.
-        ++i;
-        while (i < pattern.size() && std::strchr("-+ #0123456789.*:", pattern[i]))
-            ++i;
-        pieces.emplace_back();
+        size_t j = i + 1;
+        auto digits = [&] {
+            while (j < n && (std::isdigit(uint8_t(pattern[j])) || pattern[j] == '*'))
+                ++j;
+        };
+        const size_t index = j;
+        digits();
+        if (j < n && pattern[j] == ':' && j > index)
+            ++j;
+        else
+            j = index;
+        if (j < n && pattern[j] == '-')
+            ++j;
+        digits();
+        if (j < n && pattern[j] == '.') {
+            ++j;
+            digits();
+        }
+        const char conversion = j < n ? char(std::tolower(uint8_t(pattern[j]))) : '\0';
+        TPatternPiece::TKind kind;
+        switch (conversion) {
+        case 's':
+        case 'p':
+            kind = TPatternPiece::AnyText;
+            break;
+        case 'd':
+        case 'u':
+            kind = TPatternPiece::Whole;
+            break;
+        case 'x':
+            kind = TPatternPiece::Hex;
+            break;
+        case 'e':
+        case 'f':
+        case 'g':
+        case 'n':
+        case 'm':
+            kind = TPatternPiece::Number;
+            break;
+        default:
+            literal('%');
+            continue;
+        }
+        pieces.push_back({kind, {}});
+        i = j;
     }
-    if (pieces.size() == 1)
-        return text == pieces[0];
-    const std::string& first = pieces.front();
-    const std::string& last = pieces.back();
-    if (text.size() < first.size() + last.size() || text.compare(0, first.size(), first) != 0 ||
-        text.compare(text.size() - last.size(), last.size(), last) != 0)
+    return pieces;
+}
+
+// Whether the text is what Format writes for a directive of the kind.
+bool IsDirectiveText(TPatternPiece::TKind kind, std::string_view text) {
+    if (kind == TPatternPiece::AnyText)
+        return true;
+    if (text.empty())
         return false;
-    // The middle pieces in order, each at its first place after the one before: the
-    // directives take any text, so the earliest place leaves the most room for the rest.
-    size_t at = first.size();
-    const size_t end = text.size() - last.size();
-    for (size_t i = 1; i + 1 < pieces.size(); ++i) {
-        const size_t found = text.find(pieces[i], at);
-        if (found == std::string::npos || found + pieces[i].size() > end)
+    if (text[0] == '-' || (kind == TPatternPiece::Number && text[0] == '+'))
+        text.remove_prefix(1);
+    if (text.empty())
+        return false;
+    if (kind == TPatternPiece::Whole)
+        return std::all_of(text.begin(), text.end(),
+                           [](char c) { return std::isdigit(uint8_t(c)); });
+    if (kind == TPatternPiece::Hex)
+        return std::all_of(text.begin(), text.end(),
+                           [](char c) { return std::isxdigit(uint8_t(c)); });
+    // A number: digits with the decimal and thousands separators and an exponent, or
+    // what stands for an infinity or no number.
+    for (const char* word : {"INF", "inf", "NAN", "nan", "infinity"})
+        if (text == word)
+            return true;
+    bool digit = false;
+    for (char c : text) {
+        if (std::isdigit(uint8_t(c)))
+            digit = true;
+        else if (!std::strchr(".,eE+- ", c))
             return false;
-        at = found + pieces[i].size();
     }
-    return true;
+    return digit;
+}
+
+bool MatchPieces(std::string_view text, const std::vector<TPatternPiece>& pieces, size_t at) {
+    if (at == pieces.size())
+        return text.empty();
+    const TPatternPiece& piece = pieces[at];
+    if (piece.Kind == TPatternPiece::Literal)
+        return text.substr(0, piece.Text.size()) == piece.Text &&
+               MatchPieces(text.substr(piece.Text.size()), pieces, at + 1);
+    // A directive takes some text: every length is tried, where the next piece can start.
+    const std::string* next =
+        at + 1 < pieces.size() && pieces[at + 1].Kind == TPatternPiece::Literal
+            ? &pieces[at + 1].Text
+            : nullptr;
+    for (size_t length = 0; length <= text.size(); ++length) {
+        if (next && text.compare(length, next->size(), *next) != 0)
+            continue;
+        if (IsDirectiveText(piece.Kind, text.substr(0, length)) &&
+            MatchPieces(text.substr(length), pieces, at + 1))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+bool TRandomWalk::MatchesPattern(const std::string& text, const std::string& pattern) {
+    return MatchPieces(text, PatternPieces(pattern), 0);
 }
 
 bool TRandomWalk::IsRefusal(const std::exception& e) const {
     for (const TRefusal& r : FRefusals) {
         if (typeid(e) != *r.Class)
             continue;
-        if (r.Patterns.empty())
-            return true;
         for (const std::string& p : r.Patterns)
             if (MatchesPattern(e.what(), p))
                 return true;
@@ -451,7 +576,7 @@ void TRandomWalk::PrintCounts(std::ostream& out) const {
     out << "steps and outcomes by kind:\n";
     for (const auto& [kind, n] : Counts()) {
         std::string name = kind + ":";
-        name.resize(std::max<size_t>(name.size(), 22), ' ');
+        name.resize(std::max<size_t>(name.size(), 26), ' ');
         out << "  " << name << n << "\n";
     }
     out.flush();
@@ -501,8 +626,24 @@ std::vector<TControl*> TRandomWalk::Targets(TCustomForm* form) const {
     return found;
 }
 
+bool TRandomWalk::IsProgramWindow(TCustomForm* form) const {
+    if (form == Application->MainForm())
+        return true;
+    for (const auto& [shown, watch] : FProgramWindows)
+        if (shown == form && !watch->Gone())
+            return true;
+    return false;
+}
+
 int TRandomWalk::Run(int steps, const std::function<bool()>& stop) {
     FLimit = FStep + steps;
+    // The windows on screen before the walk are the program's, as its main window is.
+    FProgramWindows.clear();
+    for (int i = 0; i < Screen->FormCount(); ++i) {
+        TCustomForm* f = Screen->Forms(i);
+        if (f->Visible() && !f->Parent())
+            FProgramWindows.emplace_back(f, std::make_unique<TGoneFlag>(f));
+    }
     auto dialogs = SetDialogService(std::make_unique<TWalkDialogs>(*this));
     auto modal = Application->ModalHandler();
     Application->SetModalHandler([this](TCustomForm* form) { WalkModal(form); });
@@ -602,19 +743,21 @@ void TRandomWalk::WalkModal(TCustomForm* form) {
     }
     if (!form->Visible() || form->ModalResult() != mrNone)
         return;
-    switch (Below(3)) {
+    // Mostly by the close box, as the windows a walk opens are closed with whatever is open
+    // in them; now and then by Esc, or left to the caller (closed with Cancel).
+    switch (Below(8)) {
     case 0:
         Log("    modal closed by Esc");
         if (QWidget* popup = QApplication::activePopupWidget())
             popup->close();
         PressKey(VK_ESCAPE);
         break;
-    case 1:
-        Log("    modal closed by its close box");
-        CloseWindow(form);
+    case 7:
+        Log("    modal left open (closed with Cancel)");
         break;
     default:
-        Log("    modal left open (closed with Cancel)");
+        Log("    modal closed by its close box:");
+        CloseWithOpen(form);
         break;
     }
     gone();
@@ -637,9 +780,9 @@ std::string TRandomWalk::Act() {
     };
     // Kinds: 0 click, 1 double click, 2 right click, 3 key, 4 drag, 5 drag ended by Esc,
     // 6 wait, 7 resize, 8 close, 9 another window, 10 the menu key, 11 a number typed,
-    // 12 the menu bar, 100+ the program's actions.
-    std::vector<TChoice> choices = {{30, 0}, {4, 1}, {3, 2}, {36, 3}, {4, 4},  {1, 5}, {4, 6},
-                                    {1, 7},  {1, 8}, {2, 9}, {2, 10}, {4, 11}, {2, 12}};
+    // 12 the menu bar, 13 drag ended by closing the window, 100+ the program's actions.
+    std::vector<TChoice> choices = {{30, 0}, {4, 1}, {6, 2}, {36, 3}, {4, 4},  {1, 5},  {4, 6},
+                                    {1, 7},  {1, 8}, {2, 9}, {4, 10}, {4, 11}, {5, 12}, {2, 13}};
     for (size_t i = 0; i < FActions.size(); ++i)
         choices.push_back({FActions[i].Weight, 100 + int(i)});
     int total = 0;
@@ -669,9 +812,11 @@ std::string TRandomWalk::Act() {
     case 3:
         return Key();
     case 4:
+        return DragIn(form, TDragEnd::Drop);
     case 5:
-        Count(kind == 5 ? "drag ended by Esc" : "drag");
-        return DragIn(form, kind == 5);
+        return DragIn(form, TDragEnd::Escape);
+    case 13:
+        return DragIn(form, TDragEnd::Close);
     case 6: {
         const int ms = 50 + Below(3000);
         say("wait " + std::to_string(ms) + " ms");
@@ -689,14 +834,16 @@ std::string TRandomWalk::Act() {
         return "resize";
     }
     case 8:
-        if (!FModal.empty() || form == Application->MainForm()) {
-            // The main window ends the program: now and then only.
-            if (!FModal.empty() || Below(10) != 0)
+        // The main window ends the program: now and then only (so do the other windows
+        // that were there before the walk).
+        if (IsProgramWindow(form)) {
+            if (Below(10) != 0)
                 return Key();
+            say("close " + NameOf(form) + " by its close box");
+            return CloseWindow(form);
         }
-        say("close " + NameOf(form) + " by its close box");
-        Count("close");
-        return CloseWindow(form);
+        // Any other (a modal one too) goes with whatever is open in it.
+        return CloseWithOpen(form);
     case 9: {
         if (!FModal.empty())
             return Key();
@@ -858,7 +1005,8 @@ std::string TRandomWalk::Key() {
         name = KeyName(key);
         kind = "character";
     } else {
-        key = VK_F1 + Below(12);
+        // F1 (help) a quarter of the time, else any other function key.
+        key = Chance(25) ? VK_F1 : VK_F2 + Below(11);
         name = KeyName(key);
         kind = key == VK_F1 ? "F1" : "F key";
     }
@@ -871,7 +1019,7 @@ std::string TRandomWalk::Key() {
     return "key";
 }
 
-std::string TRandomWalk::TypeNumber(const std::vector<TControl*>& targets) {
+std::string TRandomWalk::TypeNumber(const std::vector<TControl*>& targets, bool thenClose) {
     // Into a box, a list's box or a grid's cell, mostly; now and then any control that
     // takes the focus.
     std::vector<TControl*> boxes, focusable;
@@ -880,13 +1028,13 @@ std::string TRandomWalk::TypeNumber(const std::vector<TControl*>& targets) {
         if (!w || !w->CanFocus())
             continue;
         focusable.push_back(c);
-        if (dynamic_cast<TCustomEdit*>(c) || dynamic_cast<TCustomMemo*>(c) ||
-            dynamic_cast<TCustomComboBox*>(c) || dynamic_cast<TCustomGrid*>(c))
+        if (TakesText(c))
             boxes.push_back(c);
     }
-    const std::vector<TControl*>& from = !boxes.empty() && Chance(85) ? boxes : focusable;
+    const std::vector<TControl*>& from =
+        !boxes.empty() && (thenClose || Chance(85)) ? boxes : focusable;
     if (from.empty())
-        return Key();
+        return thenClose ? "" : Key();
     TControl* target = from[size_t(Below(int(from.size())))];
     // A number as people type them, right or not: a sign, digits, a decimal point or
     // comma, an exponent; now and then a lone sign, point or "e".
@@ -916,8 +1064,12 @@ std::string TRandomWalk::TypeNumber(const std::vector<TControl*>& targets) {
     }
     const TRect r = target->ClientRect();
     const TPoint at(r.Left + Below(std::max(1, r.Width())), r.Top + Below(std::max(1, r.Height())));
-    static const char* const kEnds[] = {"", " and Enter", " and Tab"};
-    const int end = Below(3);
+    // Left as typed, confirmed, left by Tab, or the window closed by its close box with the
+    // text still in its box or cell editor.
+    static const char* const kEnds[] = {"", " and Enter", " and Tab",
+                                        ", the window closed by its close box"};
+    TCustomForm* form = TopForm();
+    const int end = thenClose ? 3 : Below(3);
     Log(Prefix() + "type \"" + text + "\" into " + NameOf(target) + " at " + PointText(at) +
         kEnds[end]);
     Count("typed number");
@@ -928,10 +1080,14 @@ std::string TRandomWalk::TypeNumber(const std::vector<TControl*>& targets) {
         (QApplication::activeModalWidget() && QApplication::activeModalWidget() != window))
         return "type";
     TypeText(text);
-    if (end == 1)
+    if (end == 1) {
         PressKey(VK_RETURN);
-    else if (end == 2)
+    } else if (end == 2) {
         PressKey(VK_TAB);
+    } else if (end == 3 && window->isVisible() && TopForm() == form) {
+        Count("close while typing");
+        CloseWindow(form);
+    }
     return "type";
 }
 
@@ -956,13 +1112,18 @@ std::string TRandomWalk::MenuBar(TCustomForm* form) {
     return "menu bar";
 }
 
-std::string TRandomWalk::DragIn(TCustomForm* form, bool escape) {
+std::string TRandomWalk::DragIn(TCustomForm* form, TDragEnd ending) {
     const std::string prefix = Prefix();
     const std::vector<TControl*> targets = Targets(form);
     if (targets.empty()) {
         Log(prefix + "nothing to drag");
         return "";
     }
+    // Closing the main window ends the program: now and then only, else Esc.
+    if (ending == TDragEnd::Close && IsProgramWindow(form) && Below(10) != 0)
+        ending = TDragEnd::Escape;
+    static const char* const kKinds[] = {"drag", "drag ended by Esc", "drag ended by close"};
+    Count(kKinds[int(ending)]);
     TControl* from = targets[size_t(Below(int(targets.size())))];
     TControl* to = targets[size_t(Below(int(targets.size())))];
     auto pointIn = [this](TControl* c) {
@@ -972,28 +1133,123 @@ std::string TRandomWalk::DragIn(TCustomForm* form, bool escape) {
     };
     const TPoint start = pointIn(from);
     const TPoint end = from->ScreenToClient(to->ClientToScreen(pointIn(to)));
-    Log(prefix + (escape ? "drag, Esc midway, " : "drag ") + NameOf(from) + " at " +
-        PointText(start) + " to " + NameOf(to) + " (" + PointText(end) + ")");
-    if (!escape) {
+    static const char* const kHow[] = {"drag ", "drag, Esc midway, ",
+                                       "drag, the window closed by its close box midway, "};
+    Log(prefix + kHow[int(ending)] + NameOf(from) + " at " + PointText(start) + " to " +
+        NameOf(to) + " (" + PointText(end) + ")");
+    if (ending == TDragEnd::Drop) {
         Drag(from, start, end, mbLeft, 1 + Below(6));
         return "drag";
     }
     // Positions taken from the screen before anything moves.
     const TPoint startScreen = from->ClientToScreen(start);
     const TPoint endScreen = from->ClientToScreen(end);
+    TGoneFlag watch(form);
     MouseDown(from, start);
-    for (int i = 1; i <= 3; ++i) {
+    for (int i = 1; i <= 3 && !watch.Gone(); ++i) {
         const TPoint p(startScreen.X + (endScreen.X - startScreen.X) * i / 3,
                        startScreen.Y + (endScreen.Y - startScreen.Y) * i / 3);
         MouseMove(form, form->ScreenToClient(p));
     }
-    PressKey(VK_ESCAPE);
-    MouseUp(form, form->ScreenToClient(endScreen));
+    if (ending == TDragEnd::Escape)
+        PressKey(VK_ESCAPE);
+    else if (!watch.Gone())
+        CloseWindow(form);
+    ReleaseAt(watch.Gone() ? nullptr : form, endScreen);
     return "drag";
+}
+
+void TRandomWalk::ReleaseAt(TCustomForm* form, TPoint screen) {
+    QWidget* w = form ? form->WidgetIfAllocated() : nullptr;
+    if (w && w->window()->isVisible()) {
+        // The window that took the press takes the release.
+        MouseUp(form, form->ScreenToClient(screen));
+        return;
+    }
+    // The window went while the button was held: the grab went with it, and the release
+    // goes to whatever window is now under the mouse.
+    ReleaseMouse();
+    const QPoint global(screen.X, screen.Y);
+    QWidget* top = QApplication::topLevelAt(global);
+    if (!top || top->windowType() == Qt::ToolTip || QApplication::activePopupWidget())
+        return;
+    QWidget* child = top->childAt(top->mapFromGlobal(global));
+    QWidget* target = child ? child : top;
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(target->mapFromGlobal(global)),
+                        QPointF(global), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &release);
+    ProcessMessages();
+}
+
+bool TRandomWalk::OpenPopupIn(TCustomForm* form) {
+    std::vector<TControl*> openers;
+    for (TControl* c : Targets(form))
+        if (OpensPopup(c))
+            openers.push_back(c);
+    // The menu bar's first menu stands for the bar.
+    QMenuBar* bar = MenuBarOf(form);
+    const int pick = Below(int(openers.size()) + (bar ? 1 : 0));
+    if (bar && pick == int(openers.size())) {
+        Log(Prefix() + "key F10, Down (a menu of the bar)");
+        FocusForKeys(form);
+        PressKey(VK_F10);
+        PressKey(VK_DOWN);
+        return QApplication::activePopupWidget() != nullptr;
+    }
+    if (openers.empty())
+        return false;
+    TControl* c = openers[size_t(pick)];
+    if (auto* combo = dynamic_cast<TCustomComboBox*>(c)) {
+        Log(Prefix() + "key Alt+Down on " + NameOf(combo));
+        Focus(combo);
+        PressKey(VK_DOWN, TShiftState{ssAlt});
+    } else {
+        Log(Prefix() + "right click " + NameOf(c) + " at its centre");
+        ClickAt(c, Center(c), mbRight);
+    }
+    ProcessMessages();
+    return QApplication::activePopupWidget() != nullptr;
+}
+
+std::string TRandomWalk::CloseWithOpen(TCustomForm* form) {
+    const std::string prefix = Prefix();
+    // What is open when the close box is pressed: one of those the form has, or nothing.
+    enum { Nothing, Popup, Typing, Dragging };
+    const std::vector<TControl*> targets = Targets(form);
+    std::vector<int> ways = {Nothing};
+    if (MenuBarOf(form) || std::any_of(targets.begin(), targets.end(), OpensPopup))
+        ways.push_back(Popup);
+    if (std::any_of(targets.begin(), targets.end(), TakesText))
+        ways.push_back(Typing);
+    if (!targets.empty())
+        ways.push_back(Dragging);
+    TGoneFlag watch(form);
+    switch (ways[size_t(Below(int(ways.size())))]) {
+    case Popup:
+        if (!OpenPopupIn(form))
+            break;
+        if (watch.Gone() || TopForm() != form)
+            return "menu";
+        Log(prefix + "close " + NameOf(form) + " by its close box, " +
+            QApplication::activePopupWidget()->metaObject()->className() + " open");
+        Count("close with a menu or list open");
+        return CloseWindow(form);
+    case Typing:
+        return TypeNumber(targets, true);
+    case Dragging:
+        return DragIn(form, TDragEnd::Close);
+    default:
+        break;
+    }
+    if (watch.Gone() || !form->Visible() || QApplication::activePopupWidget())
+        return "";
+    Log(prefix + "close " + NameOf(form) + " by its close box");
+    return CloseWindow(form);
 }
 
 std::string TRandomWalk::CloseWindow(TCustomForm* form) {
     // As a window manager asks a window to close.
+    Count("close");
     if (QWidget* w = form->WidgetIfAllocated())
         w->window()->close();
     ProcessMessages();
@@ -1004,8 +1260,30 @@ std::string TRandomWalk::ActOnPopup() {
     const std::string prefix = Prefix();
     QWidget* popup = QApplication::activePopupWidget();
     auto* menu = qobject_cast<QMenu*>(popup);
+    // An item counts as chosen when its action ran, by whatever way the step chose it (a
+    // click, Enter, Space); the watch ends with the step, and with the menu if it goes.
+    const bool barMenu = IsBarMenu(menu);
+    bool chosen = false;
+    QObject watch;
+    std::function<void(QMenu*)> watchItems = [&](QMenu* m) {
+        for (QAction* a : m->actions()) {
+            if (a->menu())
+                watchItems(a->menu());
+            else if (!a->isSeparator())
+                QObject::connect(a, &QAction::triggered, &watch, [&chosen] { chosen = true; });
+        }
+    };
+    if (menu)
+        watchItems(menu);
+    auto countChosen = [&] {
+        if (chosen)
+            Count(barMenu ? "bar item chosen" : "pop-up item chosen");
+        return chosen;
+    };
+    // Half the time an item, else a key, a click anywhere on it, or it is left: by a click
+    // outside or by closing its window.
     const int r = Below(10);
-    if (menu && r < 6) {
+    if (menu && r < 5) {
         std::vector<QAction*> actions;
         for (QAction* a : menu->actions())
             if (!a->isSeparator() && a->isVisible() && !menu->actionGeometry(a).isEmpty())
@@ -1013,16 +1291,14 @@ std::string TRandomWalk::ActOnPopup() {
         if (!actions.empty()) {
             QAction* a = actions[size_t(Below(int(actions.size())))];
             Log(prefix + "menu item \"" + a->text().toStdString() + "\"");
-            // A disabled item or one that opens a sub-menu chooses nothing.
-            if (a->isEnabled() && !a->menu())
-                Count(IsBarMenu(menu) ? "bar item chosen" : "pop-up item chosen");
-            else
-                Count("click on a menu");
             ClickWidgetAt(menu, menu->actionGeometry(a).center());
+            // A disabled item or one that opens a sub-menu chooses nothing.
+            if (!countChosen())
+                Count("click on a menu");
             return "menu";
         }
     }
-    if (r < 8) {
+    if (r < 7) {
         static const std::pair<int, const char*> kKeys[] = {
             {Qt::Key_Up, "Up"},       {Qt::Key_Down, "Down"}, {Qt::Key_Return, "Enter"},
             {Qt::Key_Escape, "Esc"},  {Qt::Key_Left, "Left"}, {Qt::Key_Right, "Right"},
@@ -1037,9 +1313,10 @@ std::string TRandomWalk::ActOnPopup() {
                   k.first == Qt::Key_Return  ? QStringLiteral("\r")
                   : k.first == Qt::Key_Space ? QStringLiteral(" ")
                                              : QString());
+        countChosen();
         return "key";
     }
-    if (r < 9) {
+    if (r < 8) {
         const QPoint at(Below(std::max(1, popup->width())), Below(std::max(1, popup->height())));
         Log(prefix + "click " + popup->metaObject()->className() + " at " + std::to_string(at.x()) +
             "," + std::to_string(at.y()));
@@ -1047,15 +1324,17 @@ std::string TRandomWalk::ActOnPopup() {
             Count("click on a menu");
         QWidget* child = popup->childAt(at);
         ClickWidgetAt(child ? child : popup, child ? child->mapFrom(popup, at) : at);
+        countChosen();
         return "click";
     }
     if (menu)
         Count("menu closed");
     TCustomForm* form = TopForm();
-    if (form && Chance(50) && (form != Application->MainForm() || Chance(10))) {
+    if (form && (!IsProgramWindow(form) ? Chance(70) : Chance(5))) {
         // The window goes while its menu or list is open, as a window manager closes it.
         Log(prefix + "close " + NameOf(form) + " by its close box, " +
             popup->metaObject()->className() + " open");
+        Count("close with a menu or list open");
         return CloseWindow(form);
     }
     Log(prefix + "click outside " + popup->metaObject()->className());

@@ -2,7 +2,8 @@
 // A seeded random walk through a running program, as a careless user would go: clicks,
 // double and right clicks on whatever visible, enabled control the topmost window shows,
 // the menu key, keys alone and with Ctrl or Alt, numbers typed into boxes and cells, drags,
-// waits, window resizes and closes, the menu bar (by F10 and by clicks on it), the pop-up
+// waits, window resizes and closes (by the close box, also with a menu, a cell editor or
+// a held drag open), the menu bar (by F10 and by clicks on it), the pop-up
 // menus and drop-down lists that appear, the modal windows that open (walked in their turn,
 // then closed) and every dialog of the dialog service answered at random. File dialogs are
 // given names in the walk's own folder only. The walk prints its seed and every step; the
@@ -18,12 +19,14 @@
 
 #include "framework/gui/Controls.h"
 #include "framework/gui/Forms.h"
+#include "framework/gui/TestKit.h"
 
 #include <cstdint>
 #include <exception>
 #include <functional>
 #include <iosfwd>
 #include <map>
+#include <memory>
 #include <string>
 #include <typeinfo>
 #include <utility>
@@ -55,12 +58,14 @@ public:
 
     // ---- What the steps show
     // An exception of exactly the class E whose text matches one of the patterns is a
-    // refusal the program means to show. Patterns are Format patterns: each directive (%s,
-    // %d, %.2f ...) stands for any text; without patterns every text of the class is a
-    // refusal. The framework's own refusals are known from the start: its conversion texts
-    // (EConvertError) and files that cannot be read or written (EInOutError, EFOpenError,
-    // EFCreateError).
-    template <class E> void AddRefusal(std::vector<std::string> patterns = {}) {
+    // refusal the program means to show; any other text of the class is a finding. The
+    // patterns are Format patterns: %s stands for any text, %d for a whole number, %g, %f,
+    // %.2f ... for a number; a "%" that begins no directive ("100% and", "% must") is
+    // itself. The framework's own refusals are known from the start: its conversion texts
+    // (EConvertError) and its texts for a file that cannot be opened, created, read or
+    // written, each naming the file (EInOutError, EFOpenError, EFCreateError, and
+    // EInvalidGraphic for a picture file).
+    template <class E> void AddRefusal(std::vector<std::string> patterns) {
         FRefusals.push_back({&typeid(E), std::move(patterns)});
     }
     // Whether the exception is one of the refusals.
@@ -72,7 +77,8 @@ public:
 
     // ---- What the steps were
     // How many times each kind of step ran, and each kind of outcome (a pop-up menu shown,
-    // a menu item chosen), in a fixed order, the program's own actions last.
+    // a menu item whose action ran, a window closed by its close box, whatever step closed
+    // it), in a fixed order, the program's own actions last.
     std::vector<std::pair<std::string, int>> Counts() const;
     // The counts as a table, one kind a line.
     void PrintCounts(std::ostream& out) const;
@@ -113,9 +119,26 @@ private:
     std::string Click(TControl* target, int kind);
     std::string ContextMenu(const std::vector<TControl*>& targets, bool byKey);
     std::string Key();
-    std::string TypeNumber(const std::vector<TControl*>& targets);
+    // A number typed into a box or cell; with thenClose, the window is closed by its close
+    // box with the text still in its editor ("" when the form has no box).
+    std::string TypeNumber(const std::vector<TControl*>& targets, bool thenClose = false);
     std::string MenuBar(TCustomForm* form);
-    std::string DragIn(TCustomForm* form, bool escape);
+    // How a drag ends: dropped, Esc with the button still held, or the window closed by its
+    // close box with the button held; the button is released after either.
+    enum class TDragEnd { Drop, Escape, Close };
+    std::string DragIn(TCustomForm* form, TDragEnd ending);
+    // The held button released at a screen point: to the form when it is still on screen,
+    // else to the window now under the mouse.
+    void ReleaseAt(TCustomForm* form, TPoint screen);
+    // Opens a pop-up menu or a drop-down list of the form; whether one is open now.
+    bool OpenPopupIn(TCustomForm* form);
+    // Closes a form other than the main one by its close box, now and then with a menu or
+    // list open, a number half typed into a box or cell, or a drag held.
+    std::string CloseWithOpen(TCustomForm* form);
+    // The main window, or a window on screen when the walk began: closing one ends the
+    // program or what the walk was started on, so the walk does it seldom.
+    bool IsProgramWindow(TCustomForm* form) const;
+    // Closes the form by its close box (counted as a close).
     std::string CloseWindow(TCustomForm* form);
     void WalkModal(TCustomForm* form);
     void Count(const std::string& kind) { ++FCounts[kind]; }
@@ -132,6 +155,7 @@ private:
     std::vector<TAction> FActions;
     std::function<void()> FRestart;
     std::vector<TCustomForm*> FModal; // the modal forms being walked, innermost last
+    std::vector<std::pair<TCustomForm*, std::unique_ptr<TGoneFlag>>> FProgramWindows;
     std::vector<TRefusal> FRefusals;
     std::vector<std::string> FFindings;
     std::map<std::string, int> FCounts;

@@ -4,6 +4,7 @@
 
 #include "framework/gui/RandomWalk.h"
 #include "framework/core/FrameworkTexts.h"
+#include "framework/gui/Bitmaps.h"
 #include "framework/gui/Dialogs.h"
 #include "framework/gui/Forms.h"
 #include "framework/gui/Menus.h"
@@ -14,9 +15,11 @@
 
 #include <QWidget>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <stdexcept>
@@ -81,6 +84,8 @@ public:
                 if (HideModalWindow)
                     inner.Widget()->window()->hide();
             });
+            if (InnerPrepared)
+                InnerPrepared(inner);
             if (inner.ShowModal() == mrOk)
                 edText->SetText(box->Text());
             ++Modals;
@@ -98,6 +103,11 @@ public:
         clearItem->SetCaption("Καθαρισμός");
         clearItem->SetOnClick([this](TObject*) { ++PopupClicks; });
         popup->Items()->Add(clearItem);
+        // An item that cannot be chosen: a click on it runs nothing.
+        auto* pasteItem = new TMenuItem(this);
+        pasteItem->SetCaption("Επικόλληση");
+        pasteItem->SetEnabled(false);
+        popup->Items()->Add(pasteItem);
         edText->SetPopupMenu(popup);
         auto* bar = new TMainMenu(this);
         auto* file = new TMenuItem(this);
@@ -126,6 +136,8 @@ public:
     int PopupClicks = 0;
     int BarClicks = 0;
     bool HideModalWindow = false;
+    // Called with the modal window before it is shown.
+    std::function<void(TForm&)> InnerPrepared;
 };
 
 class RandomWalkTest : public ::testing::Test {
@@ -227,9 +239,35 @@ TEST_F(RandomWalkTest, AProgramErrorFromAClickFailsTheWalkWhereARefusalDoesNot) 
         {"unexpected conversion", [] { throw EConvertError("'x' is no number"); }, true,
          "EConvertError"},
         {"no exception at all", [] { throw 42; }, true, "no text of its own"},
+        // A file class is a refusal only with a file named in a text of a refusal: a
+        // write to a file never opened is a program's fault.
+        {"write to a file never opened", [] { throw EInOutError("File not open", 103); }, true,
+         "EInOutError \"File not open\""},
+        {"file error of no refusal", [] { throw EFOpenError("Stream read error"); }, true,
+         "EFOpenError \"Stream read error\""},
+        {"picture fault", [] { throw EInvalidGraphic("Scan line index out of range"); }, true,
+         "EInvalidGraphic"},
         {"typed text no number",
          [] { throw EConvertError(Format(FrameworkTexts::InvalidFloat, {"1,2.3"})); }, false, ""},
-        {"file not read", [] { throw EInOutError("Το αρχείο δεν διαβάστηκε"); }, false, ""},
+        {"file not read",
+         [] {
+             throw EInOutError(
+                 Format(FrameworkTexts::CannotOpenFile, {"/tmp/a.pow", "Δεν επιτρέπεται"}));
+         },
+         false, ""},
+        {"file not written", [] { throw EInOutError("Unable to write to /tmp/a.dvl"); }, false, ""},
+        {"no picture in the file",
+         [] {
+             throw EInvalidGraphic(
+                 Format(FrameworkTexts::CannotOpenFile, {"/tmp/a.tab", "Άγνωστη κατάληξη"}));
+         },
+         false, ""},
+        {"file not created",
+         [] {
+             throw EFCreateError(
+                 Format(FrameworkTexts::CannotCreateFile, {"/tmp/a.pdf", "Ο δίσκος"}));
+         },
+         false, ""},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -333,6 +371,72 @@ TEST_F(RandomWalkTest, MenusOpenAndRunAndEveryKindOfKeyAndTextIsTaken) {
             continue;
         EXPECT_GT(n, 0) << kind << "\n" << table.str();
     }
+    // A menu item is counted as chosen when its command ran, no more often.
+    const auto count = [&](const std::string& kind) {
+        for (const auto& [k, n] : walk->Counts())
+            if (k == kind)
+                return n;
+        return -1;
+    };
+    EXPECT_EQ(count("pop-up item chosen"), FForm->PopupClicks);
+    EXPECT_EQ(count("bar item chosen"), FForm->BarClicks);
+}
+
+TEST_F(RandomWalkTest, TheWindowsAWalkOpensAreClosedByTheirCloseBoxWithWhatIsOpenInThem) {
+    // The modal window has a box, and a pop-up menu on it; it counts how it was closed.
+    std::ostringstream log;
+    int taken = 0;
+    int closes = 0;
+    auto walk = WalkWith(
+        5, 1500,
+        [&](TWalkedForm& f) {
+            f.SetOnCloseQuery([](TObject*, bool& canClose) { canClose = false; });
+            f.InnerPrepared = [&](TForm& inner) {
+                auto* menu = new TPopupMenu(&inner);
+                auto* item = new TMenuItem(&inner);
+                item->SetCaption("Κάτι");
+                menu->Items()->Add(item);
+                dynamic_cast<TEdit*>(inner.FindComponent("edInner"))->SetPopupMenu(menu);
+                inner.SetOnClose([&](TObject*, TCloseAction&) { ++closes; });
+            };
+        },
+        log, taken);
+    EXPECT_EQ(taken, 1500);
+    ASSERT_TRUE(walk->Findings().empty()) << walk->Findings()[0];
+    const auto table = walk->Counts();
+    std::map<std::string, int> counts(table.begin(), table.end());
+    // The main window refuses to close; the modal ones go, by the close box among others,
+    // with a menu open, a number half typed, a drag held.
+    EXPECT_GT(closes, 0);
+    EXPECT_GE(counts["close"], 5) << log.str();
+    EXPECT_GT(counts["close with a menu or list open"], 0);
+    EXPECT_GT(counts["close while typing"], 0);
+    EXPECT_GT(counts["drag ended by close"], 0);
+    const std::string text = log.str();
+    EXPECT_NE(text.find("right click fmInner.edInner at its centre"), std::string::npos);
+    EXPECT_NE(text.find("close fmInner by its close box, QMenu open"), std::string::npos);
+    EXPECT_NE(text.find("into fmInner.edInner at"), std::string::npos);
+    // A drag that closes the window ends the window: no step of it follows (the next line
+    // is a step of the main window, numbered and one blank, or the window opened anew).
+    std::istringstream lines(text);
+    std::vector<std::string> all;
+    for (std::string line; std::getline(lines, line);)
+        all.push_back(line);
+    int dragCloses = 0;
+    for (size_t i = 0; i + 1 < all.size(); ++i) {
+        if (all[i].find("drag, the window closed by its close box midway, fmInner") ==
+            std::string::npos)
+            continue;
+        ++dragCloses;
+        const std::string& next = all[i + 1];
+        const size_t blank = next.find(' ');
+        EXPECT_FALSE(blank > 0 && blank != std::string::npos && std::isdigit(uint8_t(next[0])) &&
+                     next.compare(blank, 3, "   ") == 0)
+            << all[i] << "\n"
+            << next;
+    }
+    EXPECT_GT(dragCloses, 0);
+    EXPECT_EQ(Application->ModalLevel(), 0);
 }
 
 TEST(RandomWalkPatternTest, TextsMatchTheFormatPatternsTheyWereMadeBy) {
@@ -352,6 +456,31 @@ TEST(RandomWalkPatternTest, TextsMatchTheFormatPatternsTheyWereMadeBy) {
         {"100% έτοιμο", "100%% έτοιμο", true},
         {"ab", "a%sb%sc", false},
         {"Value must be between 0.00 - 1.00", "Value must be between 0.00 - 1.00", true},
+        // A "%" that begins no directive is itself: before a blank, before a word, at the
+        // end.
+        {"Labels Separation % must be greater than 0", "Labels Separation % must be greater than 0",
+         true},
+        {"Labels Separation 12 must be greater than 0",
+         "Labels Separation % must be greater than 0", false},
+        {"Labels Separation xyzmust be greater than 0",
+         "Labels Separation % must be greater than 0", false},
+        {"Bar Offset Percent must be between -100% and 100%",
+         "Bar Offset Percent must be between -100% and 100%", true},
+        {"Bar Offset Percent must be between -100x and 100%",
+         "Bar Offset Percent must be between -100% and 100%", false},
+        {"Legend Color Width must be between 0 and 100 %",
+         "Legend Color Width must be between 0 and 100 %", true},
+        {"Legend Color Width must be between 0 and 100 abc",
+         "Legend Color Width must be between 0 and 100 %", false},
+        // A directive takes what Format writes for it: a whole number for %d, a number for
+        // %g and %f, any text for %s.
+        {"Το αρχείο a.pph, γραμμή 12", "Το αρχείο %s, γραμμή %d", true},
+        {"Το αρχείο a.pph, γραμμή δώδεκα", "Το αρχείο %s, γραμμή %d", false},
+        {"Επιτρεπτές τιμές: από -1,5 έως 1e+308.", "Επιτρεπτές τιμές: από %g έως %g.", true},
+        {"Επιτρεπτές τιμές: από -inf έως 0.", "Επιτρεπτές τιμές: από %g έως %g.", true},
+        {"Επιτρεπτές τιμές: από κάτι έως 0.", "Επιτρεπτές τιμές: από %g έως %g.", false},
+        {"Τιμή 0.25 από 1.00", "Τιμή %0.2f από %.2f", true},
+        {"Στοιχείο 3: a", "Στοιχείο %0:d: %1:s", true},
     };
     for (const TCase& c : cases)
         EXPECT_EQ(TestKit::TRandomWalk::MatchesPattern(c.Text, c.Pattern), c.Matches)
