@@ -18,7 +18,10 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QScrollBar>
+#include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 #include <algorithm>
 #include <cctype>
@@ -343,6 +346,21 @@ QMenuBar* MenuBarOf(TCustomForm* form) {
         if (a->isVisible() && !bar->actionGeometry(a).isEmpty())
             return bar;
     return nullptr;
+}
+
+// The scroll bars of the form's window with a menu of their own (the bars of grids, lists
+// and scroll boxes; a scroll bar control shows none), shown, in part at least, and enabled,
+// in creation order.
+std::vector<QScrollBar*> ScrollBarsOf(TCustomForm* form) {
+    std::vector<QScrollBar*> found;
+    QWidget* w = form && !form->Parent() ? form->WidgetIfAllocated() : nullptr;
+    if (!w)
+        return found;
+    for (QScrollBar* bar : w->window()->findChildren<QScrollBar*>())
+        if (bar->isVisible() && bar->isEnabled() && bar->window() == w->window() &&
+            bar->contextMenuPolicy() == Qt::DefaultContextMenu && !bar->visibleRegion().isEmpty())
+            found.push_back(bar);
+    return found;
 }
 
 } // namespace
@@ -1181,64 +1199,142 @@ void TRandomWalk::ReleaseAt(TCustomForm* form, TPoint screen) {
     ProcessMessages();
 }
 
-bool TRandomWalk::OpenPopupIn(TCustomForm* form) {
+std::string TRandomWalk::CloseWithPopup(TCustomForm* form, const std::string& prefix) {
     std::vector<TControl*> openers;
     for (TControl* c : Targets(form))
         if (OpensPopup(c))
             openers.push_back(c);
     // The menu bar's first menu stands for the bar.
     QMenuBar* bar = MenuBarOf(form);
-    const int pick = Below(int(openers.size()) + (bar ? 1 : 0));
+    const std::vector<QScrollBar*> scrollBars = ScrollBarsOf(form);
+    const int first = int(openers.size()) + (bar ? 1 : 0);
+    const int pick = Below(first + int(scrollBars.size()));
+    TGoneFlag watch(form);
+    auto close = [&](QWidget* popup) {
+        Log(prefix + "close " + NameOf(form) + " by its close box, " +
+            popup->metaObject()->className() + " open");
+        Count("close with a menu or list open");
+        return CloseWindow(form);
+    };
+    if (pick >= first)
+        return CloseInScrollBarMenu(form, pick - first, prefix);
     if (bar && pick == int(openers.size())) {
         Log(Prefix() + "key F10, Down (a menu of the bar)");
         FocusForKeys(form);
         PressKey(VK_F10);
         PressKey(VK_DOWN);
-        return QApplication::activePopupWidget() != nullptr;
-    }
-    if (openers.empty())
-        return false;
-    TControl* c = openers[size_t(pick)];
-    if (auto* combo = dynamic_cast<TCustomComboBox*>(c)) {
+    } else if (auto* combo = dynamic_cast<TCustomComboBox*>(openers[size_t(pick)])) {
         Log(Prefix() + "key Alt+Down on " + NameOf(combo));
         Focus(combo);
         PressKey(VK_DOWN, TShiftState{ssAlt});
     } else {
+        TControl* c = openers[size_t(pick)];
         Log(Prefix() + "right click " + NameOf(c) + " at its centre");
         ClickAt(c, Center(c), mbRight);
     }
     ProcessMessages();
-    return QApplication::activePopupWidget() != nullptr;
+    QWidget* popup = QApplication::activePopupWidget();
+    if (!popup)
+        return "";
+    if (watch.Gone() || TopForm() != form)
+        return "menu";
+    return close(popup);
+}
+
+std::string TRandomWalk::CloseInScrollBarMenu(TCustomForm* form, int index,
+                                              const std::string& prefix) {
+    // A right click as the window system gives it, to the window: the window asks the bar
+    // under the point for its menu, and the bar runs it in a loop of its own, inside the
+    // press. The window is closed from inside that loop, with the menu on screen; the menu
+    // is left by a click outside if the close leaves it open.
+    QScrollBar* scrollBar = ScrollBarsOf(form)[size_t(index)];
+    // A point of the bar that shows: a bar may run past its window's edge.
+    const QRect r = scrollBar->visibleRegion().boundingRect();
+    const QPoint at(r.left() + Below(std::max(1, r.width())),
+                    r.top() + Below(std::max(1, r.height())));
+    const TWinControl* owner = nullptr;
+    for (QWidget* w = scrollBar; w && !owner; w = w->parentWidget())
+        owner = TWindowBridge::ControlOfWidget(w);
+    Log(prefix + "right click the " +
+        (scrollBar->orientation() == Qt::Vertical ? "vertical" : "horizontal") + " scroll bar of " +
+        (owner ? NameOf(owner) : "the window") + " at " + std::to_string(at.x()) + "," +
+        std::to_string(at.y()));
+    QWidget* top = scrollBar->window();
+    const QPointer<QWindow> window = top->windowHandle();
+    const QPointF local(scrollBar->mapTo(top, at));
+    const QPointF global(scrollBar->mapToGlobal(at));
+    bool met = false;
+    {
+        // The receiver of the timer: gone after the press, so that a menu that never came
+        // leaves no call behind.
+        QObject inside;
+        QTimer::singleShot(0, &inside, [&] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!menu)
+                return;
+            met = true;
+            Count("pop-up menu shown");
+            const QPointer<QMenu> open = menu;
+            if (FFindings.empty() && TopForm() == form) {
+                Log(prefix + "close " + NameOf(form) + " by its close box, " +
+                    menu->metaObject()->className() + " of the scroll bar open");
+                Count("close with a menu or list open");
+                CloseWindow(form);
+            }
+            if (open && open->isVisible()) {
+                Log(prefix + "click outside the scroll bar's menu");
+                open->close();
+            }
+        });
+        QMouseEvent press(QEvent::MouseButtonPress, local, local, global, Qt::RightButton,
+                          Qt::RightButton, Qt::NoModifier);
+        if (window)
+            QCoreApplication::sendEvent(window, &press);
+    }
+    if (window) {
+        QMouseEvent release(QEvent::MouseButtonRelease, local, local, global, Qt::RightButton,
+                            Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(window, &release);
+    }
+    ProcessMessages();
+    return met ? "menu" : "";
 }
 
 std::string TRandomWalk::CloseWithOpen(TCustomForm* form) {
     const std::string prefix = Prefix();
-    // What is open when the close box is pressed: one of those the form has, or nothing.
-    enum { Nothing, Popup, Typing, Dragging };
+    // What is open when the close box is pressed: nothing, or one of those the form has;
+    // of these, the way taken least often so far in the walk (a draw among them when
+    // several are), so that every way comes about as often whichever windows the walk
+    // happens to close. A close with nothing open and one with a drag held count twice (the
+    // walk's own drags also hold one across a close): a menu or list open and a number half
+    // typed come twice as often as they.
     const std::vector<TControl*> targets = Targets(form);
-    std::vector<int> ways = {Nothing};
-    if (MenuBarOf(form) || std::any_of(targets.begin(), targets.end(), OpensPopup))
-        ways.push_back(Popup);
+    std::vector<TCloseWay> ways = {TCloseWay::Nothing};
+    if (MenuBarOf(form) || std::any_of(targets.begin(), targets.end(), OpensPopup) ||
+        !ScrollBarsOf(form).empty())
+        ways.push_back(TCloseWay::Popup);
     if (std::any_of(targets.begin(), targets.end(), TakesText))
-        ways.push_back(Typing);
+        ways.push_back(TCloseWay::Typing);
     if (!targets.empty())
-        ways.push_back(Dragging);
+        ways.push_back(TCloseWay::Dragging);
+    int fewest = FCloseWays[int(ways.front())];
+    for (TCloseWay w : ways)
+        fewest = std::min(fewest, FCloseWays[int(w)]);
+    std::erase_if(ways, [&](TCloseWay w) { return FCloseWays[int(w)] > fewest; });
+    const TCloseWay way = ways[size_t(Below(int(ways.size())))];
+    FCloseWays[int(way)] += way == TCloseWay::Popup || way == TCloseWay::Typing ? 1 : 2;
     TGoneFlag watch(form);
-    switch (ways[size_t(Below(int(ways.size())))]) {
-    case Popup:
-        if (!OpenPopupIn(form))
-            break;
-        if (watch.Gone() || TopForm() != form)
-            return "menu";
-        Log(prefix + "close " + NameOf(form) + " by its close box, " +
-            QApplication::activePopupWidget()->metaObject()->className() + " open");
-        Count("close with a menu or list open");
-        return CloseWindow(form);
-    case Typing:
+    switch (way) {
+    case TCloseWay::Popup:
+        // No menu came: closed with nothing open.
+        if (std::string done = CloseWithPopup(form, prefix); !done.empty())
+            return done;
+        break;
+    case TCloseWay::Typing:
         return TypeNumber(targets, true);
-    case Dragging:
+    case TCloseWay::Dragging:
         return DragIn(form, TDragEnd::Close);
-    default:
+    case TCloseWay::Nothing:
         break;
     }
     if (watch.Gone() || !form->Visible() || QApplication::activePopupWidget())

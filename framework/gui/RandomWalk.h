@@ -2,13 +2,14 @@
 // A seeded random walk through a running program, as a careless user would go: clicks,
 // double and right clicks on whatever visible, enabled control the topmost window shows,
 // the menu key, keys alone and with Ctrl or Alt, numbers typed into boxes and cells, drags,
-// waits, window resizes and closes (by the close box, also with a menu, a cell editor or
-// a held drag open), the menu bar (by F10 and by clicks on it), the pop-up
-// menus and drop-down lists that appear, the modal windows that open (walked in their turn,
-// then closed) and every dialog of the dialog service answered at random. File dialogs are
-// given names in the walk's own folder only. The walk prints its seed and every step; the
-// same seed takes the same steps (the clock is the test kit's manual one), so a failing
-// walk replays exactly from its seed and step count.
+// waits, window resizes and closes (by the close box, also with a menu or list open, a
+// scroll bar's own menu among them, a cell editor or a held drag open), the menu bar (by
+// F10 and by clicks on it), the pop-up menus and drop-down lists that appear, the modal
+// windows that open (walked in their turn, then closed) and every dialog of the dialog
+// service answered at random. File dialogs are given names in the walk's own folder only.
+// The walk prints its seed and every step; the same seed takes the same steps (the clock
+// is the test kit's manual one), so a failing walk replays exactly from its seed and step
+// count.
 //
 // What the steps show is sorted. An exception that reaches the application's handler is
 // either a refusal the program means to show (a number out of range, a file that cannot be
@@ -130,10 +131,16 @@ private:
     // The held button released at a screen point: to the form when it is still on screen,
     // else to the window now under the mouse.
     void ReleaseAt(TCustomForm* form, TPoint screen);
-    // Opens a pop-up menu or a drop-down list of the form; whether one is open now.
-    bool OpenPopupIn(TCustomForm* form);
-    // Closes a form other than the main one by its close box, now and then with a menu or
+    // Opens a menu or list the form has (a control's pop-up menu, a drop-down list, a menu
+    // of the bar, a scroll bar's own menu) and closes the form by its close box while it is
+    // open; a menu with a nested loop of its own is met, and the form closed, inside it.
+    // Answers "" when no menu or list came.
+    std::string CloseWithPopup(TCustomForm* form, const std::string& prefix);
+    // The same by the menu of the form's scroll bar number index (see CloseWithPopup).
+    std::string CloseInScrollBarMenu(TCustomForm* form, int index, const std::string& prefix);
+    // Closes a form other than the main one by its close box, with nothing open, a menu or
     // list open, a number half typed into a box or cell, or a drag held.
+    enum class TCloseWay { Nothing, Popup, Typing, Dragging };
     std::string CloseWithOpen(TCustomForm* form);
     // The main window, or a window on screen when the walk began: closing one ends the
     // program or what the walk was started on, so the walk does it seldom.
@@ -159,6 +166,7 @@ private:
     std::vector<TRefusal> FRefusals;
     std::vector<std::string> FFindings;
     std::map<std::string, int> FCounts;
+    int FCloseWays[4] = {}; // the closes by CloseWithOpen, by way
     int FStep = 0;
     int FLimit = 0;
 };

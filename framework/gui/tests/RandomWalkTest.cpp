@@ -13,6 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QMenu>
+#include <QScrollBar>
 #include <QWidget>
 
 #include <cctype>
@@ -436,6 +439,61 @@ TEST_F(RandomWalkTest, TheWindowsAWalkOpensAreClosedByTheirCloseBoxWithWhatIsOpe
             << next;
     }
     EXPECT_GT(dragCloses, 0);
+    EXPECT_EQ(Application->ModalLevel(), 0);
+}
+
+// Counts the windows asked to close while a scroll bar's menu is on screen.
+class TClosesInScrollBarMenus : public QObject {
+public:
+    TClosesInScrollBarMenus() { QCoreApplication::instance()->installEventFilter(this); }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        // A window's close, not the menu's own.
+        if (event->type() == QEvent::Close && watched->isWidgetType() &&
+            static_cast<QWidget*>(watched)->isWindow() &&
+            static_cast<QWidget*>(watched)->windowType() != Qt::Popup) {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (menu && menu->isVisible() && qobject_cast<QScrollBar*>(menu->parentWidget()))
+                ++Closes;
+        }
+        return false;
+    }
+    int Closes = 0;
+};
+
+TEST_F(RandomWalkTest, AWindowIsClosedWhileItsScrollBarsMenuRunsItsOwnLoop) {
+    // The modal window's only menu is the one the toolkit shows on its list's scroll bar,
+    // which runs in a loop of its own: the walk closes the window from inside that loop.
+    TClosesInScrollBarMenus inMenus;
+    std::ostringstream log;
+    int taken = 0;
+    auto walk = WalkWith(
+        5, 1000,
+        [&](TWalkedForm& f) {
+            f.SetOnCloseQuery([](TObject*, bool& canClose) { canClose = false; });
+            f.InnerPrepared = [&](TForm& inner) {
+                auto* list = new TListBox(&inner);
+                list->SetName("lbInner");
+                list->SetParent(&inner);
+                list->SetBounds(10, 70, 180, 45);
+                for (int i = 0; i < 40; ++i)
+                    list->Items()->Add("Γραμμή " + std::to_string(i));
+            };
+        },
+        log, taken);
+    EXPECT_EQ(taken, 1000);
+    ASSERT_TRUE(walk->Findings().empty()) << walk->Findings()[0];
+    const auto table = walk->Counts();
+    std::map<std::string, int> counts(table.begin(), table.end());
+    // The window was closed with the scroll bar's menu on screen; the walk counted it.
+    EXPECT_GT(inMenus.Closes, 0) << log.str();
+    EXPECT_GE(counts["close with a menu or list open"], inMenus.Closes);
+    EXPECT_NE(log.str().find("right click the vertical scroll bar of fmInner.lbInner at "),
+              std::string::npos);
+    EXPECT_NE(log.str().find("close fmInner by its close box, QMenu of the scroll bar open"),
+              std::string::npos);
+    // The menus went with their windows, and so did the windows' loops.
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    EXPECT_FALSE(menu && qobject_cast<QScrollBar*>(menu->parentWidget()));
     EXPECT_EQ(Application->ModalLevel(), 0);
 }
 
