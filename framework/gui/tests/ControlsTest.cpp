@@ -436,6 +436,7 @@ TEST_F(ControlsTest, ParentPaintsAfterAChildDrewOutsideAPaint) {
     box->Canvas()->FillRect(TRect(0, 0, 5, 5));
     box->RecreateWnd();
     TestKit::ProcessMessages();
+    box->Update(); // painted first, so that the drawing lies on a picture already made
     c = box->Canvas();
     c->Brush()->SetColor(clBlue);
     c->FillRect(TRect(0, 0, 10, 10));
