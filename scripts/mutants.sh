@@ -116,6 +116,36 @@ mutation chart-f11-opens-nothing now app/GraphBase.cpp \
     '"Ιδιότητες", 1, scNone,' \
     'app_tests:^KeyboardJourneyTest\.EveryDockedChart'
 
+# 12. Drawing made outside a paint ends with its window: the mutant leaves the painters of
+#     the canvases that drew on the window's picture open when the window ends, so the
+#     picture is freed under them (a print preview closed during a held margin drag).
+mutation outside-drawing-outlives-window now framework/gui/WinControl.cpp \
+    '\n(\s*)EndOutsideDrawing\(true\);' \
+    '' \
+    'gui_tests:^ControlsTest\.DrawingOutsideAPaintEndsWithItsWindow app_tests:^GraphPrintTest\.WindowsClosedDuringAHeldDrag'
+
+# 13. A window made again shows what is drawn on it outside a paint: the mutant keeps the
+#     old window's "show pending" mark, so the new window never shows such drawing.
+mutation outside-drawing-pending-kept now framework/gui/WinControl.cpp \
+    'EndOutsideDrawing\(true\);\n(\s*)FSurface->ShowPending = false;' \
+    'EndOutsideDrawing(true);' \
+    'gui_tests:^ControlsTest\.ParentPaintsAfterAChildDrewOutsideAPaint'
+
+# 14. The zoom rectangle of a chart of the window colour (white on screen) is drawn in black;
+#     the mutant compares the colour as it is named, so the pen is white and not-xor with
+#     white changes no pixel.
+mutation zoom-frame-white-by-name now chart/ChartProcs.cpp \
+    'ColorToRGB\(Color\(\)\) == clWhite' \
+    'Color() == clWhite' \
+    'chart_tests:^ChartTest\.ZoomRectangleShowsOnScreen app_tests:^EnergyChartsTest\.ChartWindowsShowTheZoomRectangle'
+
+# 15. Esc or a modal window calls a zoom drag off and takes its rectangle away; the mutant
+#     ends the drag but leaves the rectangle on the chart.
+mutation zoom-cancel-leaves-frame now chart/Chart.cpp \
+    '\n    zoom\.Active = false;\n    DrawZoomRectangle\(\);' \
+    '\n    zoom.Active = false;' \
+    'chart_tests:^ChartTest\.ZoomRectangleShowsOnScreen'
+
 # ---------------------------------------------------------------------------
 
 usage() {
