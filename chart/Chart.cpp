@@ -1334,6 +1334,9 @@ bool TCustomChart::StartDrag(TMouseButton button, TShiftState shift, int x, int 
     };
     if (AllowZoom() && button == settings.ZoomButton && hasShift(settings.ZoomShift)) {
         SetCursor(crDefault);
+        // The keys go to the chart while it zooms, so that Esc reaches it.
+        if (!Focused() && CanFocus())
+            SetFocus();
         ZoomRecord().StartAt(x, y);
         DrawZoomRectangle();
         return true;

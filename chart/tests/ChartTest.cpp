@@ -4,6 +4,7 @@
 #include "chart/Series.h"
 #include "chart/tests/ChartTestSupport.h"
 #include "framework/gui/Forms.h"
+#include "framework/gui/StandardControls.h"
 #include "framework/gui/TestKit.h"
 
 #include <gtest/gtest.h>
@@ -149,9 +150,12 @@ TEST_F(ChartTest, ZoomRectangleShowsOnScreenWhileTheDragIsHeld) {
     // Esc, or a modal window taking the mouse, calls a zoom off: the rectangle goes and the
     // release zooms nothing.
     Chart->SetColor(clWindow);
-    TestKit::Focus(Chart);
+    auto* other = new TEdit(Form);
+    other->SetParent(Form);
+    other->SetBounds(0, 310, 100, 20);
     for (bool byEsc : {true, false}) {
         SCOPED_TRACE(byEsc ? "Esc" : "cancel mode");
+        TestKit::Focus(other); // the press on the chart takes the keys from the edit box
         const auto before = grab();
         TestKit::MouseDown(Chart, {110, 90});
         TestKit::MouseMove(Chart, {260, 210});
