@@ -146,6 +146,13 @@ mutation zoom-cancel-leaves-frame now chart/Chart.cpp \
     '\n    zoom.Active = false;' \
     'chart_tests:^ChartTest\.ZoomRectangleShowsOnScreen'
 
+# 16. A zoom drag takes the keys so that Esc reaches the chart; the mutant leaves the focus
+#     where it was, and Esc no longer calls the drag off.
+mutation zoom-drag-leaves-focus now chart/Chart.cpp \
+    'if \(!Focused\(\) && CanFocus\(\)\)\n\s*SetFocus\(\);\n\s*' \
+    '' \
+    'chart_tests:^ChartTest\.ZoomRectangleShowsOnScreen'
+
 # ---------------------------------------------------------------------------
 
 usage() {
