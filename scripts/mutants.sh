@@ -153,6 +153,13 @@ mutation zoom-drag-leaves-focus now chart/Chart.cpp \
     '' \
     'chart_tests:^ChartTest\.ZoomRectangleShowsOnScreen'
 
+# 17. A splitter's bar follows the mouse while it is dragged; the mutant leaves it where
+#     the press put it, so the user drags blind.
+mutation splitter-bar-stays now framework/gui/ExtraControls.cpp \
+    'ApplySize\(FNewSize\);\n\s*else\n\s*ShowDragBar\(\);' \
+    'ApplySize(FNewSize);' \
+    'gui_tests:^ExtraControlsTest\.SplitterShowsItsBar'
+
 # ---------------------------------------------------------------------------
 
 usage() {
