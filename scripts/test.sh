@@ -44,8 +44,8 @@ for t in $(find build-ci -name '*_tests' -type f -executable | sort); do
 done
 rm -f "$shuffled_log"
 
-# Modal windows opened from menus, through the real nested loop, and a journey through the
-# real file dialogs and printing, under a memory checker that sees the toolkit's heap (the
+# Modal windows opened from menus, through the real nested loop, windows closed during a
+# held drag, and a journey through the real file dialogs and printing, under a memory checker that sees the toolkit's heap (the
 # sanitizer build does not); the journey also on an X display. The toolkit's regular
 # expressions are not compiled to machine code under the checker (their generated code
 # reads memory the checker cannot follow); scripts/valgrind.supp holds the known reports of
@@ -64,7 +64,7 @@ check() {
 journey='GraphPrintTest.MeasurementsOpenedAndAChartPrintedThroughTheRealFileDialogs'
 check "${memcheck[@]}" build-ci/framework/gui/gui_tests --gtest_filter='MenusTest.*'
 check "${memcheck[@]}" build-ci/app/app_tests \
-    --gtest_filter="EnergyChartsTest.ChartsFromTheGraphsDropDown*:$journey"
+    --gtest_filter="EnergyChartsTest.ChartsFromTheGraphsDropDown*:GraphPrintTest.WindowsClosedDuringAHeldDrag*:$journey"
 # The keyboard journeys: every view of the main window reached from every other, the windows
 # the views open (modal ones also in their real nested loops), walked by keyboard and closed
 # every way (about 3 minutes under the checker, in two runs).
