@@ -160,6 +160,13 @@ mutation splitter-bar-stays now framework/gui/ExtraControls.cpp \
     'ApplySize(FNewSize);' \
     'gui_tests:^ExtraControlsTest\.SplitterShowsItsBar'
 
+# 18. A drag whose source goes (its window closed while the button is held) ends with it;
+#     the mutant keeps the drag going with a source already freed.
+mutation drag-outlives-its-source now framework/gui/DragDrop.cpp \
+    'gDrag\.Source = nullptr; // its end event cannot be fired any more\n\s*Finish\(\);' \
+    'return;' \
+    'gui_tests:^DragDropTest\.FreeingTheSourcesWindow'
+
 # ---------------------------------------------------------------------------
 
 usage() {
