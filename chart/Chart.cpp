@@ -1296,6 +1296,34 @@ void TCustomChart::DrawZoomRectangle() {
     DrawZoomFrame();
 }
 
+void TCustomChart::CancelMouseDrag() {
+    PanningRecord().Active = false;
+    TZoomPanningRecord& zoom = ZoomRecord();
+    if (!zoom.Active)
+        return;
+    zoom.Active = false;
+    DrawZoomRectangle();
+    Canvas3D()->Pen()->SetMode(pmCopy);
+}
+
+void TCustomChart::HandleMessage(TMessage& message) {
+    switch (message.Msg) {
+    case WM_CANCELMODE:
+    case CM_CANCELMODE:
+        CancelMouseDrag();
+        break;
+    case WM_KEYDOWN:
+        if (message.WParam == VK_ESCAPE && ZoomRecord().Active) {
+            CancelMouseDrag();
+            return;
+        }
+        break;
+    default:
+        break;
+    }
+    TCustomAxisPanel::HandleMessage(message);
+}
+
 bool TCustomChart::StartDrag(TMouseButton button, TShiftState shift, int x, int y) {
     const TChartMouseSettings& settings = ChartMouseSettings();
     auto hasShift = [&](const TShiftState& required) {
@@ -1306,6 +1334,9 @@ bool TCustomChart::StartDrag(TMouseButton button, TShiftState shift, int x, int 
     };
     if (AllowZoom() && button == settings.ZoomButton && hasShift(settings.ZoomShift)) {
         SetCursor(crDefault);
+        // The keys go to the chart while it zooms, so that Esc reaches it.
+        if (!Focused() && CanFocus())
+            SetFocus();
         ZoomRecord().StartAt(x, y);
         DrawZoomRectangle();
         return true;

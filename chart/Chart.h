@@ -428,6 +428,9 @@ protected:
     void HandleMouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
     void HandleMouseMove(TShiftState shift, int x, int y) override;
     void HandleMouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
+    // A drag called off (the mouse taken by a modal window, Esc): the zoom rectangle is
+    // taken away and nothing zooms or scrolls.
+    void HandleMessage(TMessage& message) override;
 
 private:
     struct TSavedAxis {
@@ -446,6 +449,7 @@ private:
     bool StartDrag(TMouseButton button, TShiftState shift, int x, int y);
     void ScrollAxes(bool horizontal, int from, int to);
     void DrawZoomRectangle();
+    void CancelMouseDrag();
 
     bool FBackImageInside = false;
     std::unique_ptr<TChartWall> FBackWall;

@@ -747,7 +747,9 @@ void TCustomChartPanel::AdjustPenForPrinter(TPen* pen) const {
 
 void TCustomChartPanel::DrawZoomFrame() {
     TPen* pen = FCanvas3D->Pen();
-    pen->SetColor(Color() == clWhite ? clBlack : Color());
+    // Not-xor with white changes nothing: a panel that shows white (a system colour that is
+    // white included) frames in black.
+    pen->SetColor(ColorToRGB(Color()) == clWhite ? clBlack : Color());
     pen->SetMode(pmNotXor);
     pen->SetStyle(psSolid);
     pen->SetWidth(1);

@@ -264,6 +264,57 @@ mutation periods-click-range-error-of-no-range now app/Ssned.cpp \
     '$1\n    throw EValueRange("Period index 3 out of range");' \
     'random_walk:^random_walk_Orvanti_'
 
+# 32. Drawing made outside a paint ends with its window: the mutant leaves the painters of
+#     the canvases that drew on the window's picture open when the window ends, so the
+#     picture is freed under them (a print preview closed during a held margin drag).
+mutation outside-drawing-outlives-window now framework/gui/WinControl.cpp \
+    '\n(\s*)EndOutsideDrawing\(true\);' \
+    '' \
+    'gui_tests:^ControlsTest\.DrawingOutsideAPaintEndsWithItsWindow app_tests:^GraphPrintTest\.WindowsClosedDuringAHeldDrag'
+
+# 33. A window made again shows what is drawn on it outside a paint: the mutant keeps the
+#     old window's "show pending" mark, so the new window never shows such drawing.
+mutation outside-drawing-pending-kept now framework/gui/WinControl.cpp \
+    'EndOutsideDrawing\(true\);\n(\s*)FSurface->ShowPending = false;' \
+    'EndOutsideDrawing(true);' \
+    'gui_tests:^ControlsTest\.ParentPaintsAfterAChildDrewOutsideAPaint'
+
+# 34. The zoom rectangle of a chart of the window colour (white on screen) is drawn in black;
+#     the mutant compares the colour as it is named, so the pen is white and not-xor with
+#     white changes no pixel.
+mutation zoom-frame-white-by-name now chart/ChartProcs.cpp \
+    'ColorToRGB\(Color\(\)\) == clWhite' \
+    'Color() == clWhite' \
+    'chart_tests:^ChartTest\.ZoomRectangleShowsOnScreen app_tests:^EnergyChartsTest\.ChartWindowsShowTheZoomRectangle'
+
+# 35. Esc or a modal window calls a zoom drag off and takes its rectangle away; the mutant
+#     ends the drag but leaves the rectangle on the chart.
+mutation zoom-cancel-leaves-frame now chart/Chart.cpp \
+    '\n    zoom\.Active = false;\n    DrawZoomRectangle\(\);' \
+    '\n    zoom.Active = false;' \
+    'chart_tests:^ChartTest\.ZoomRectangleShowsOnScreen'
+
+# 36. A zoom drag takes the keys so that Esc reaches the chart; the mutant leaves the focus
+#     where it was, and Esc no longer calls the drag off.
+mutation zoom-drag-leaves-focus now chart/Chart.cpp \
+    'if \(!Focused\(\) && CanFocus\(\)\)\n\s*SetFocus\(\);\n\s*' \
+    '' \
+    'chart_tests:^ChartTest\.ZoomRectangleShowsOnScreen'
+
+# 37. A splitter's bar follows the mouse while it is dragged; the mutant leaves it where
+#     the press put it, so the user drags blind.
+mutation splitter-bar-stays now framework/gui/ExtraControls.cpp \
+    'ApplySize\(FNewSize\);\n\s*else\n\s*ShowDragBar\(\);' \
+    'ApplySize(FNewSize);' \
+    'gui_tests:^ExtraControlsTest\.SplitterShowsItsBar'
+
+# 38. A drag whose source goes (its window closed while the button is held) ends with it;
+#     the mutant keeps the drag going with a source already freed.
+mutation drag-outlives-its-source now framework/gui/DragDrop.cpp \
+    'gDrag\.Source = nullptr; // its end event cannot be fired any more\n\s*Finish\(\);' \
+    'return;' \
+    'gui_tests:^DragDropTest\.FreeingTheSourcesWindow'
+
 # ---------------------------------------------------------------------------
 
 usage() {

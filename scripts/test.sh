@@ -46,11 +46,12 @@ done
 rm -f "$shuffled_log"
 
 # Modal windows opened from menus, message boxes and the toolkit's own menus, through their
-# real nested loops, and a journey through the real file dialogs and printing, under a memory
-# checker that sees the toolkit's heap (the sanitizer build does not); the journey also on an X
-# display. The toolkit's regular expressions are not compiled to machine code under the
-# checker (their generated code reads memory the checker cannot follow);
-# scripts/valgrind.supp holds the known reports of system libraries.
+# real nested loops, windows closed during a held drag or with a menu open, and a journey
+# through the real file dialogs and printing, under a memory checker that sees the toolkit's
+# heap (the sanitizer build does not); the journey also on an X display. The toolkit's
+# regular expressions are not compiled to machine code under the checker (their generated
+# code reads memory the checker cannot follow); scripts/valgrind.supp holds the known reports
+# of system libraries.
 phase "valgrind runs"
 memcheck=(valgrind --error-exitcode=1 --leak-check=no --quiet
     --suppressions=scripts/valgrind.supp)
@@ -64,9 +65,9 @@ check() {
 }
 journey='GraphPrintTest.MeasurementsOpenedAndAChartPrintedThroughTheRealFileDialogs'
 check "${memcheck[@]}" build-ci/framework/gui/gui_tests \
-    --gtest_filter='MenusTest.*:MessageBoxTest.*:FormsTest.*ScrollBarsMenu*:TranslationsTest.TheMenus*'
+    --gtest_filter='MenusTest.*:MessageBoxTest.*:FormsTest.*ScrollBarsMenu*:TranslationsTest.TheMenus*:RandomWalkTest.AWindowIsClosedWhileItsScrollBarsMenu*'
 check "${memcheck[@]}" build-ci/app/app_tests \
-    --gtest_filter="EnergyChartsTest.ChartsFromTheGraphsDropDown*:$journey"
+    --gtest_filter="EnergyChartsTest.ChartsFromTheGraphsDropDown*:GraphPrintTest.WindowsClosedDuringAHeldDrag*:$journey"
 # The keyboard journeys: every view of the main window reached from every other, the windows
 # the views open (modal ones also in their real nested loops), walked by keyboard and closed
 # every way (about 3 minutes under the checker, in two runs).

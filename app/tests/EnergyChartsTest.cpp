@@ -13,7 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -256,6 +258,49 @@ TEST_F(EnergyChartsTest, HourlyChartsShowTheYearFromItsFirstDay) {
         EXPECT_EQ(firstX, EncodeDate(1991, 1, 1));
         EXPECT_EQ(lastY, c.Values->back());
     }
+}
+
+// Every chart window of the workbench shows the zoom rectangle on screen while the user
+// holds a drag down and to the right over the plot, as the release then zooms there.
+TEST_F(EnergyChartsTest, ChartWindowsShowTheZoomRectangleWhileTheDragIsHeld) {
+    const std::vector<std::function<void()>> opens = {
+        [&] { Bench->actViGraph->Execute(); },  [&] { Bench->actPwGraph->Execute(); },
+        [&] { Bench->actPPhGraph->Execute(); }, [&] { Bench->actCEGraph->Execute(); },
+        [&] { Bench->actPHZGraph->Execute(); }, [&] { TestKit::Click(Bench->BtnPLGraph); },
+    };
+    int shown = 0;
+    for (size_t i = 0; i < opens.size(); ++i) {
+        SCOPED_TRACE(i);
+        OnModal<TfmGraphBase>([&](TfmGraphBase* form) {
+            ++shown;
+            TChart* chart = form->Chart1;
+            TestKit::ProcessMessages(); // the first paint lays the plot out
+            const TRect r = chart->ChartRect();
+            ASSERT_GT(r.Width(), 250);
+            ASSERT_GT(r.Height(), 200);
+            const TPoint origin = chart->ClientToScreen(TPoint(r.Left, r.Top));
+            const TRect area = Bounds(origin.X, origin.Y, r.Width(), r.Height());
+            TBitmap before, held;
+            TestKit::GrabScreen(area, before);
+            const TPoint from(r.Left + 10, r.Top + 10);
+            const TPoint to(from.X + 200, from.Y + 150);
+            TestKit::MouseDown(chart, from);
+            TestKit::MouseMove(chart, to);
+            TestKit::ProcessMessages();
+            TestKit::GrabScreen(area, held);
+            int frame = 0;
+            for (int x = from.X; x < to.X; ++x)
+                for (int y : {from.Y, to.Y - 1})
+                    frame += held.Canvas()->Pixels(x - r.Left, y - r.Top) !=
+                             before.Canvas()->Pixels(x - r.Left, y - r.Top);
+            EXPECT_GT(frame, 200 * 2 * 3 / 4);
+            TestKit::MouseUp(chart, to);
+            EXPECT_TRUE(chart->Zoomed());
+        });
+        opens[i]();
+    }
+    Application->SetModalHandler(nullptr);
+    EXPECT_EQ(shown, int(opens.size()));
 }
 
 TEST_F(EnergyChartsTest, DailyLoadChartAveragesEachHourOfTheDay) {

@@ -10,6 +10,8 @@
 #include "chart/Chart.h"
 #include "chart/tests/PrintedPage.h"
 #include "chart/tests/PrintedStrokes.h"
+#include "chartdlg/ChartEditGeneral.h"
+#include "chartdlg/ChartEditor.h"
 #include "chartdlg/ChartPreview.h"
 #include "framework/core/Registry.h"
 #include "framework/gui/Printers.h"
@@ -475,6 +477,66 @@ TEST_F(GraphPrintTest, PrintingFromTheRealModalLoopsWritesThePdf) {
     EXPECT_EQ(previews, 1);
     EXPECT_EQ(graphs, 1);
     EXPECT_TRUE(std::filesystem::exists(pdf));
+}
+
+// A drag held on the print preview's page (reached from the chart window and from its chart
+// editor) or on the chart itself while its window is closed, by Esc or by the close box,
+// through the real nested loops: the drag ends with the window and the program goes on.
+TEST_F(GraphPrintTest, WindowsClosedDuringAHeldDragEndTheDrag) {
+    Application->SetModalHandler(nullptr);
+    for (const bool byEsc : {true, false}) {
+        SCOPED_TRACE(byEsc ? "Esc" : "close box");
+        std::vector<TCustomForm*> met;
+        std::vector<std::string> closed;
+        // Presses, moves once and closes the window with the button still held.
+        auto closeHeld = [&](TCustomForm* form, TControl* target, const TPoint& at) {
+            TestKit::MouseDown(target, at);
+            TestKit::MouseMove(target, TPoint(at.X + 12, at.Y + 9));
+            TestKit::TGoneFlag gone(form);
+            if (byEsc && dynamic_cast<TChartPreview*>(form))
+                TestKit::PressKey(VK_ESCAPE);
+            else
+                form->Perform(WM_CLOSE); // what the close box sends
+            TestKit::ReleaseMouse();
+            closed.push_back(form->ClassName());
+        };
+        Application->AddIdleHandler(&met, [&] {
+            TCustomForm* top = nullptr;
+            for (int i = 0; i < Screen->FormCount(); ++i) {
+                TCustomForm* form = Screen->Forms(i);
+                if (form->FormState().Contains(fsModal) && form->Showing())
+                    top = form;
+            }
+            if (!top || std::ranges::count(met, top))
+                return;
+            met.push_back(top);
+            if (auto* preview = dynamic_cast<TChartPreview*>(top)) {
+                TChartPreviewPage* page = preview->ChartPreviewPanel1;
+                const TRect m = page->MarginsRect();
+                closeHeld(preview, page, TPoint((m.Left + m.Right) / 2, (m.Top + m.Bottom) / 2));
+            } else if (auto* editor = dynamic_cast<TChartEditForm*>(top)) {
+                TPageControl* pages = editor->Notebook1;
+                const TRect tab = pages->TabRect(editor->TabGeneral->TabIndex());
+                TestKit::ClickAt(pages,
+                                 TPoint((tab.Left + tab.Right) / 2, (tab.Top + tab.Bottom) / 2));
+                auto* general =
+                    dynamic_cast<TFormChartGeneral*>(editor->PageOf(editor->TabGeneral));
+                ASSERT_NE(general, nullptr);
+                general->BPrint->Click(); // the preview's own loop
+                editor->Perform(WM_CLOSE);
+            } else if (auto* graph = dynamic_cast<TfmGraphBase*>(top)) {
+                TestKit::Click(graph->ToolButton3); // "Εκτύπωση"
+                graph->actGraphProps->Execute();    // "Ιδιότητες"
+                const TRect r = graph->Chart1->ChartRect();
+                closeHeld(graph, graph->Chart1, TPoint(r.Left + 20, r.Top + 20));
+            }
+        });
+        Bench->actPwGraph->Execute(); // an hourly chart
+        Application->RemoveIdleHandler(&met);
+        EXPECT_EQ(closed,
+                  (std::vector<std::string>{"TChartPreview", "TChartPreview", "TfmGraphBase"}));
+        EXPECT_TRUE(Bench->Showing());
+    }
 }
 
 // A person's journey through the toolkit's real file dialogs, each run by its own nested

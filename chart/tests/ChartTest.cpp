@@ -4,6 +4,7 @@
 #include "chart/Series.h"
 #include "chart/tests/ChartTestSupport.h"
 #include "framework/gui/Forms.h"
+#include "framework/gui/StandardControls.h"
 #include "framework/gui/TestKit.h"
 
 #include <gtest/gtest.h>
@@ -92,6 +93,83 @@ TEST_F(ChartTest, ZoomDragNeedsMoreThanSixteenPixelsAndResetsUpOrLeft) {
             EXPECT_FALSE(Chart->Zoomed());
             EXPECT_TRUE(Chart->BottomAxis()->Automatic());
         }
+    }
+}
+
+// The zoom rectangle as the screen shows it, not as the chart's own buffer holds it: drawn
+// on each move of a held drag, it follows the mouse and leaves nothing behind.
+TEST_F(ChartTest, ZoomRectangleShowsOnScreenWhileTheDragIsHeld) {
+    auto* line = Add<TLineSeries>("a");
+    for (int i = 0; i <= 10; ++i)
+        line->AddXY(i, i * 10);
+    Form->Show();
+    const TPoint origin = Chart->ClientToScreen(TPoint(0, 0));
+    auto grab = [&] {
+        TestKit::ProcessMessages();
+        auto shot = std::make_unique<TBitmap>();
+        TestKit::GrabScreen(Bounds(origin.X, origin.Y, 400, 300), *shot);
+        return shot;
+    };
+    // Pixels on the frame of (a, b) that differ from the first picture, and those inside it.
+    auto changed = [](TBitmap& now, TBitmap& before, TPoint a, TPoint b, int& edge, int& inside) {
+        edge = inside = 0;
+        for (int y = a.Y; y < b.Y; ++y)
+            for (int x = a.X; x < b.X; ++x) {
+                if (now.Canvas()->Pixels(x, y) == before.Canvas()->Pixels(x, y))
+                    continue;
+                const bool onEdge = x == a.X || x == b.X - 1 || y == a.Y || y == b.Y - 1;
+                ++(onEdge ? edge : inside);
+            }
+    };
+    // A window colour is white on screen as white itself is; a grey panel frames in grey.
+    for (TColor color : {clWindow, clWhite, clBtnFace}) {
+        SCOPED_TRACE(int(color));
+        Chart->SetColor(color);
+        const auto before = grab();
+        // Up and to the left: the drag that unzooms, so the chart looks the same after it.
+        const TPoint start(260, 210), middle(160, 140), end(110, 90);
+        TestKit::MouseDown(Chart, start);
+        TestKit::MouseMove(Chart, middle);
+        const auto first = grab();
+        int edge = 0, inside = 0;
+        changed(*first, *before, middle, start, edge, inside);
+        EXPECT_GT(edge, (100 + 70) * 2 * 3 / 4);
+        EXPECT_EQ(inside, 0);
+        TestKit::MouseMove(Chart, end);
+        const auto second = grab();
+        changed(*second, *before, end, start, edge, inside);
+        EXPECT_GT(edge, (150 + 120) * 2 * 3 / 4);
+        // The first rectangle was taken away: only the new one's frame differs.
+        EXPECT_EQ(inside, 0);
+        TestKit::MouseUp(Chart, end);
+        const auto after = grab();
+        EXPECT_FALSE(Chart->Zoomed());
+        changed(*after, *before, TPoint(0, 0), TPoint(400, 300), edge, inside);
+        EXPECT_EQ(edge + inside, 0);
+    }
+    // Esc, or a modal window taking the mouse, calls a zoom off: the rectangle goes and the
+    // release zooms nothing.
+    Chart->SetColor(clWindow);
+    auto* other = new TEdit(Form);
+    other->SetParent(Form);
+    other->SetBounds(0, 310, 100, 20);
+    for (bool byEsc : {true, false}) {
+        SCOPED_TRACE(byEsc ? "Esc" : "cancel mode");
+        TestKit::Focus(other); // the press on the chart takes the keys from the edit box
+        const auto before = grab();
+        TestKit::MouseDown(Chart, {110, 90});
+        TestKit::MouseMove(Chart, {260, 210});
+        if (byEsc)
+            TestKit::PressKey(VK_ESCAPE);
+        else
+            Chart->Perform(WM_CANCELMODE);
+        const auto cancelled = grab();
+        int edge = 0, inside = 0;
+        changed(*cancelled, *before, TPoint(0, 0), TPoint(400, 300), edge, inside);
+        EXPECT_EQ(edge + inside, 0);
+        TestKit::MouseMove(Chart, {280, 230});
+        TestKit::MouseUp(Chart, {280, 230});
+        EXPECT_FALSE(Chart->Zoomed());
     }
 }
 

@@ -686,6 +686,15 @@ private:
     void ReparentWidget();
     void AlignControls();
     void EnsureSurface();
+    // Drawing outside a paint: the canvas (the window's own or a graphic child's) draws on
+    // the surface; the drawing shows once the current event has been handled.
+    void NoteOutsideDrawing(TCanvas* canvas, const TControl* control);
+    void ShowOutsideDrawing();
+    // Ends the painters of every canvas that drew outside a paint; with detach, the graphic
+    // children's canvases also leave the surface (the window ends).
+    void EndOutsideDrawing(bool detach);
+    // A graphic child leaves: its canvas no longer draws here.
+    void ForgetOutsideDrawing(const TControl* control);
     void PaintEvent(TMessage& message);
     bool ForwardMouseToGraphicChild(TMessage& message);
     void KeyMessage(TMessage& message);

@@ -4,6 +4,7 @@
 #include "framework/gui/WindowBridge.h"
 #include "framework/gui/WindowSystem.h"
 
+#include <QPainter>
 #include <QPointer>
 #include <QScrollBar>
 #include <QWidget>
@@ -565,10 +566,92 @@ void TScrollBox::SetBorderStyle(TBorderStyle value) {
 // ---------------------------------------------------------------------------
 // TSplitter
 
+namespace {
+
+// The splitter's bar while it is dragged: a child of the parent's window raised above its
+// siblings, so that it shows over the child windows it crosses, and blind to the mouse.
+class TSplitterBarWidget : public QWidget {
+public:
+    TSplitterBarWidget(QWidget* parent, bool pattern) : QWidget(parent), FPattern(pattern) {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setFocusPolicy(Qt::NoFocus);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        // A half-tone of dark dots for the pattern, a dark bar for the line.
+        if (FPattern) {
+            p.fillRect(rect(), Qt::white);
+            p.fillRect(rect(), QBrush(Qt::black, Qt::Dense4Pattern));
+        } else {
+            p.fillRect(rect(), Qt::black);
+        }
+    }
+
+private:
+    bool FPattern;
+};
+
+} // namespace
+
+struct TSplitter::TDragBar {
+    QPointer<QWidget> Widget;
+    ~TDragBar() { delete Widget.data(); }
+};
+
 TSplitter::TSplitter(TComponent* owner) : TGraphicControl(owner) {
     SetAlign(alLeft);
     SetBounds(0, 0, 3, 100);
     SetCursor(crHSplit);
+}
+
+TSplitter::~TSplitter() = default;
+
+void TSplitter::ShowDragBar() {
+    TWinControl* parent = Parent();
+    if ((FResizeStyle != rsLine && FResizeStyle != rsPattern) || !FControl || !parent ||
+        !parent->HandleAllocated())
+        return;
+    if (!FBar) {
+        FBar = std::make_unique<TDragBar>();
+        FBar->Widget = new TSplitterBarWidget(parent->Widget(), FResizeStyle == rsPattern);
+    }
+    if (!FBar->Widget)
+        return;
+    // Where the splitter's near edge will be once the control has the new size.
+    TRect r = BoundsRect();
+    const int delta = FNewSize - FStartSize;
+    switch (Align()) {
+    case alLeft:
+        OffsetRect(r, delta, 0);
+        break;
+    case alRight:
+        OffsetRect(r, -delta, 0);
+        break;
+    case alTop:
+        OffsetRect(r, 0, delta);
+        break;
+    default:
+        OffsetRect(r, 0, -delta);
+        break;
+    }
+    const TRect nc = parent->NonClientBorder();
+    FBar->Widget->setGeometry(r.Left + nc.Left, r.Top + nc.Top, r.Width(), r.Height());
+    FBar->Widget->raise();
+    FBar->Widget->show();
+}
+
+void TSplitter::EndDrag() {
+    FDragging = false;
+    FControl = nullptr;
+    FBar.reset();
+}
+
+void TSplitter::HandleMessage(TMessage& message) {
+    if ((message.Msg == WM_CANCELMODE || message.Msg == CM_CANCELMODE) && FDragging)
+        EndDrag();
+    TGraphicControl::HandleMessage(message);
 }
 
 void TSplitter::Publish(TPublisher<TSplitter>& p) {
@@ -692,6 +775,7 @@ void TSplitter::HandleMouseDown(TMouseButton button, TShiftState shift, int x, i
     FDownCoord = Horizontal() ? Left() + x : Top() + y;
     FStartSize = Horizontal() ? FControl->Width() : FControl->Height();
     FNewSize = FStartSize;
+    ShowDragBar();
 }
 
 void TSplitter::HandleMouseMove(TShiftState shift, int x, int y) {
@@ -701,15 +785,17 @@ void TSplitter::HandleMouseMove(TShiftState shift, int x, int y) {
     FNewSize = NewSizeAt(Horizontal() ? Left() + x : Top() + y);
     if (FResizeStyle == rsUpdate)
         ApplySize(FNewSize);
+    else
+        ShowDragBar();
 }
 
 void TSplitter::HandleMouseUp(TMouseButton button, TShiftState shift, int x, int y) {
     if (FDragging && button == mbLeft) {
-        FDragging = false;
         FNewSize = NewSizeAt(Horizontal() ? Left() + x : Top() + y);
+        FBar.reset();
         if (FResizeStyle != rsNone)
             ApplySize(FNewSize);
-        FControl = nullptr;
+        EndDrag();
         if (FOnMoved)
             FOnMoved(this);
     }

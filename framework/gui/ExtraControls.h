@@ -197,6 +197,7 @@ class TSplitter : public TGraphicControl {
     ORV_CLASS(TSplitter, TGraphicControl)
 public:
     explicit TSplitter(TComponent* owner);
+    ~TSplitter() override;
     static void Publish(TPublisher<TSplitter>& p);
 
     bool Beveled() const { return FBeveled; }
@@ -222,9 +223,17 @@ protected:
     void HandleMouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
     void HandleMouseMove(TShiftState shift, int x, int y) override;
     void HandleMouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
+    // A drag called off (a modal window takes the mouse): nothing is resized.
+    void HandleMessage(TMessage& message) override;
 
 private:
     bool Horizontal() const { return Align() == alLeft || Align() == alRight; }
+    // The bar that shows, above the parent's child windows, where the splitter will go
+    // (rsLine and rsPattern, while the button is held).
+    struct TDragBar;
+    void ShowDragBar();
+    void EndDrag();
+    std::unique_ptr<TDragBar> FBar;
     int NewSizeAt(int parentCoord) const;
     void ApplySize(int size);
     bool FBeveled = false;

@@ -49,6 +49,16 @@ std::vector<TCustomForm*> FormsOfChain(TControl* control) {
 struct TWinControl::TSurface {
     QImage Image;
     QRegion Invalid;
+    // The canvases that drew on the image outside a paint (the window's own, and those of
+    // graphic children, each with the control it belongs to) and may still hold a painter
+    // on it. Their painters end before the image is painted, shown, resized or freed, and
+    // before another of them draws: one painter at a time on the image.
+    struct TDrawer {
+        TCanvas* Canvas;
+        const TControl* Control;
+    };
+    std::vector<TDrawer> Drawers;
+    bool ShowPending = false;
 };
 
 TWinControl::TWinControl(TComponent* owner)
@@ -194,6 +204,9 @@ void TWinControl::DestroyHandle() {
     // A procedure installed on this window goes with it; the next window starts again
     // from the default.
     SetWindowProc(DefaultWindowProc());
+    // Drawing outside a paint ends with the window; the next window shows its own.
+    EndOutsideDrawing(true);
+    FSurface->ShowPending = false;
     if (FCanvas)
         FCanvas->SetDevice(nullptr);
     WindowSystemDetail::UnregisterWindow(FHandle);
@@ -298,6 +311,7 @@ void TWinControl::InsertControl(TControl* control) {
 void TWinControl::RemoveControl(TControl* control) {
     if (control->FParent != this)
         return;
+    ForgetOutsideDrawing(control);
     control->Invalidate();
     for (TCustomForm* f : FormsOfChain(this))
         f->ControlRemoved(control);
@@ -712,10 +726,60 @@ TCanvas* TWinControl::WindowCanvas() {
             TRect nc = NonClientBorder();
             FCanvas->SetViewportOrg(nc.Left, nc.Top);
         }
-        QWidget* w = FWidget;
-        QTimer::singleShot(0, w, [w] { w->update(); });
+        NoteOutsideDrawing(FCanvas.get(), this);
     }
     return FCanvas.get();
+}
+
+void TWinControl::NoteOutsideDrawing(TCanvas* canvas, const TControl* control) {
+    bool known = false;
+    for (const TSurface::TDrawer& d : FSurface->Drawers) {
+        if (d.Canvas == canvas)
+            known = true;
+        else
+            d.Canvas->ReleasePainter();
+    }
+    if (!known)
+        FSurface->Drawers.push_back({canvas, control});
+    if (FSurface->ShowPending || !FWidget)
+        return;
+    // Shown once the current event has been handled; by the window's handle, so that a
+    // window gone by then is left alone.
+    FSurface->ShowPending = true;
+    const HWND window = FHandle;
+    QTimer::singleShot(0, FWidget, [window] {
+        if (TWinControl* c = FindControl(window))
+            c->ShowOutsideDrawing();
+    });
+}
+
+void TWinControl::ShowOutsideDrawing() {
+    FSurface->ShowPending = false;
+    EndOutsideDrawing(false);
+    if (FWidget)
+        FWidget->update();
+}
+
+void TWinControl::EndOutsideDrawing(bool detach) {
+    std::vector<TSurface::TDrawer> drawers;
+    drawers.swap(FSurface->Drawers);
+    for (const TSurface::TDrawer& d : drawers) {
+        if (detach && d.Control != this)
+            d.Canvas->SetDevice(nullptr);
+        else
+            d.Canvas->ReleasePainter();
+    }
+}
+
+void TWinControl::ForgetOutsideDrawing(const TControl* control) {
+    // Compared by address: a control leaving from its own destructor is asked only while its
+    // canvas still lives.
+    std::erase_if(FSurface->Drawers, [control](const TSurface::TDrawer& d) {
+        if (d.Control != control)
+            return false;
+        d.Canvas->SetDevice(nullptr);
+        return true;
+    });
 }
 
 void TWinControl::EnsureSurface() {
@@ -724,6 +788,7 @@ void TWinControl::EnsureSurface() {
     QSize size = FWidget->size().expandedTo(QSize(1, 1));
     if (FSurface->Image.size() == size)
         return;
+    EndOutsideDrawing(false);
     if (FCanvas)
         FCanvas->ReleasePainter();
     FSurface->Image = QImage(size, QImage::Format_RGB32);
@@ -745,6 +810,8 @@ void TWinControl::EnsureSurface() {
 void TWinControl::PaintEvent(TMessage& message) {
     auto* pe = static_cast<QPaintEvent*>(message.Origin);
     message.Origin = nullptr;
+    // Drawing made outside a paint is complete: its painters end before the image is read.
+    EndOutsideDrawing(false);
     EnsureSurface();
     // What opaque child windows cover is left out: it keeps its invalid mark until it
     // shows.
@@ -764,6 +831,7 @@ void TWinControl::PaintHandler(const QRegion& area) {
     if (!FCanvas)
         FCanvas = std::make_unique<TCanvas>();
     TCanvas* c = FCanvas.get();
+    EndOutsideDrawing(false);
     ++gPaintCount;
     if (gPaintObserver)
         gPaintObserver(this);
@@ -1210,6 +1278,8 @@ TGraphicControl::TGraphicControl(TComponent* owner)
     : TControl(owner), FCanvas(std::make_unique<TCanvas>()) {}
 
 TGraphicControl::~TGraphicControl() {
+    if (TWinControl* p = Parent())
+        p->ForgetOutsideDrawing(this);
     if (FCanvas)
         FCanvas->SetDevice(nullptr);
 }
@@ -1227,8 +1297,7 @@ TCanvas* TGraphicControl::Canvas() {
     FCanvas->SetViewportOrg(Left() + nc.Left, Top() + nc.Top);
     TRegion clip = TRegion::FromRect(Bounds(Left() + nc.Left, Top() + nc.Top, Width(), Height()));
     FCanvas->SelectClipRgn(&clip);
-    QWidget* w = p->FWidget;
-    QTimer::singleShot(0, w, [w] { w->update(); });
+    p->NoteOutsideDrawing(FCanvas.get(), this);
     return FCanvas.get();
 }
 

@@ -14,6 +14,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <filesystem>
@@ -454,6 +455,56 @@ TEST_F(TPelmoraTest, PropertiesOpenTheChartEditorOnTheAxisPageWithoutSeriesTabs)
 // Printing the rose through the chart editor's print preview: on paper the rose keeps every
 // direction label (N and S too), the foot keeps the whole table title, and the title is as
 // large relative to the chart as on screen.
+// The print preview reached from the chart editor, in the real nested loops, closed by Esc or
+// by its close box while a drag on its page is held: the program goes on.
+TEST_F(TPelmoraTest, APreviewClosedDuringAHeldDragLeavesTheProgramRunning) {
+    OpenTable(DataFile("rose12.tab"));
+    Application->SetModalHandler(nullptr);
+    for (const bool byEsc : {true, false}) {
+        SCOPED_TRACE(byEsc ? "Esc" : "close box");
+        std::vector<TCustomForm*> met;
+        int previews = 0;
+        Application->AddIdleHandler(&met, [&] {
+            TCustomForm* top = nullptr;
+            for (int i = 0; i < Screen->FormCount(); ++i) {
+                TCustomForm* form = Screen->Forms(i);
+                if (form->FormState().Contains(fsModal) && form->Showing())
+                    top = form;
+            }
+            if (!top || std::ranges::count(met, top))
+                return;
+            met.push_back(top);
+            if (auto* preview = dynamic_cast<TChartPreview*>(top)) {
+                ++previews;
+                TChartPreviewPage* page = preview->ChartPreviewPanel1;
+                const TRect m = page->MarginsRect();
+                const TPoint at((m.Left + m.Right) / 2, (m.Top + m.Bottom) / 2);
+                TestKit::MouseDown(page, at);
+                TestKit::MouseMove(page, TPoint(at.X + 12, at.Y + 9));
+                if (byEsc)
+                    TestKit::PressKey(VK_ESCAPE);
+                else
+                    preview->Perform(WM_CLOSE); // what the close box sends
+                TestKit::ReleaseMouse();
+            } else if (auto* editor = dynamic_cast<TChartEditForm*>(top)) {
+                TPageControl* pages = editor->TabGeneral->PageControl();
+                const TRect tab = pages->TabRect(editor->TabGeneral->TabIndex());
+                TestKit::ClickAt(pages,
+                                 TPoint((tab.Left + tab.Right) / 2, (tab.Top + tab.Bottom) / 2));
+                auto* general =
+                    dynamic_cast<TFormChartGeneral*>(editor->PageOf(editor->TabGeneral));
+                ASSERT_NE(general, nullptr);
+                general->BPrint->Click(); // the preview's own loop
+                editor->Perform(WM_CLOSE);
+            }
+        });
+        TestKit::Click(Form1->ToolButton3); // "Ιδιότητες"
+        Application->RemoveIdleHandler(&met);
+        EXPECT_EQ(previews, 1);
+        EXPECT_TRUE(Form1->Showing());
+    }
+}
+
 TEST_F(TPelmoraTest, ThePrintedRoseKeepsItsLabelsFootAndProportions) {
     if (!PdfToolsInstalled())
         GTEST_SKIP() << "poppler's pdftotext is not installed";

@@ -365,6 +365,88 @@ TEST_F(ControlsTest, DrawingOutsideAPaintStaysUntilThePartIsInvalidated) {
     EXPECT_EQ(repainted.pixelColor(100, 30), QColor(255, 255, 255));
 }
 
+// A drag's feedback drawn outside a paint, then the window (or the control) goes before the
+// drawing was shown: the painter on the window's picture ends with it, never after it.
+TEST_F(ControlsTest, DrawingOutsideAPaintEndsWithItsWindow) {
+    auto drawOutside = [](TCanvas* c) {
+        c->Pen()->SetMode(pmNotXor);
+        c->MoveTo(2, 2);
+        c->LineTo(15, 2);
+        c->Pen()->SetMode(pmCopy);
+    };
+    enum TEnd { eFormFreed, eWindowRecreated, eControlFreed, eControlMoved };
+    for (TEnd end : {eFormFreed, eWindowRecreated, eControlFreed, eControlMoved}) {
+        SCOPED_TRACE(int(end));
+        auto* form = new TForm(nullptr);
+        form->SetBounds(10, 10, 200, 150);
+        TBox* box = new TBox(form);
+        box->SetParent(form);
+        auto* mark = new TMark(form);
+        mark->SetParent(box);
+        auto* other = new TMark(form);
+        other->SetParent(form);
+        form->Show();
+        TestKit::ProcessMessages();
+        drawOutside(mark->Canvas());
+        drawOutside(box->Canvas());
+        drawOutside(other->Canvas());
+        switch (end) {
+        case eFormFreed:
+            break;
+        case eWindowRecreated:
+            box->RecreateWnd();
+            drawOutside(mark->Canvas());
+            break;
+        case eControlFreed:
+            delete mark;
+            break;
+        case eControlMoved:
+            mark->SetParent(form);
+            box->Invalidate();
+            box->Update();
+            break;
+        }
+        delete form;
+    }
+    TestKit::ProcessMessages();
+}
+
+// A graphic child that drew outside a paint does not keep its parent from painting: one
+// painter at a time on the window's picture.
+TEST_F(ControlsTest, ParentPaintsAfterAChildDrewOutsideAPaint) {
+    TBox* box = AddBox("box", Form);
+    box->SetBounds(0, 0, 200, 100);
+    box->SetColor(clWhite);
+    auto* mark = new TMark(Form);
+    mark->SetParent(box);
+    mark->SetBounds(150, 60, 20, 20);
+    Form->Show();
+    TestKit::ProcessMessages();
+    TCanvas* c = mark->Canvas();
+    c->Brush()->SetColor(clBlue);
+    c->FillRect(TRect(0, 0, 10, 10));
+    // In the same event the box changes colour and repaints at once.
+    box->SetColor(clYellow);
+    box->Update();
+    QImage shown = TestKit::Render(box)->ToImage();
+    EXPECT_EQ(shown.pixelColor(20, 20), QColor(255, 255, 0));
+    EXPECT_EQ(shown.pixelColor(155, 65), QColor(255, 0, 0));
+    // A window made again while a drawing waited to show shows later drawing as the first
+    // one did.
+    box->Canvas()->FillRect(TRect(0, 0, 5, 5));
+    box->RecreateWnd();
+    TestKit::ProcessMessages();
+    box->Update(); // painted first, so that the drawing lies on a picture already made
+    c = box->Canvas();
+    c->Brush()->SetColor(clBlue);
+    c->FillRect(TRect(0, 0, 10, 10));
+    TestKit::ProcessMessages();
+    TBitmap screen;
+    const TPoint at = box->ClientToScreen(TPoint(5, 5));
+    TestKit::GrabScreen(Bounds(at.X, at.Y, 1, 1), screen);
+    EXPECT_EQ(screen.Canvas()->Pixels(0, 0), clBlue);
+}
+
 TEST_F(ControlsTest, KeyboardHooksSeeKeysNewestFirstAndLockKeysToggle) {
     TBox* box = AddBox("box", Form);
     Form->Show();

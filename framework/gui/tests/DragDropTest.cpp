@@ -308,6 +308,29 @@ TEST_F(DragDropTest, FreeingTheTargetDuringADragLeavesNoDanglingTarget) {
     EXPECT_EQ(Log.back(), "end none 0,0");
 }
 
+// The window a drag began in goes while the button is still held (closed by the program or
+// by the window manager): the drag ends with it, and the mouse that goes on moving and lets
+// go reaches no freed control.
+TEST_F(DragDropTest, FreeingTheSourcesWindowDuringADragEndsTheDrag) {
+    Source->SetDragMode(dmAutomatic);
+    Source->SetControlStyle(Source->ControlStyle() + TControlStyle{csDisplayDragImage});
+    Taker->SetControlStyle(Taker->ControlStyle() + TControlStyle{csDisplayDragImage});
+    auto* other = CreateForm<TForm>(nullptr);
+    other->SetBounds(420, 10, 200, 200);
+    other->Show();
+    TestKit::MouseDown(Source, TPoint(50, 50));
+    TestKit::MouseMove(Source, At(Taker, 10, 10));
+    ASSERT_TRUE(Source->Dragging());
+    delete Form;
+    Form = nullptr;
+    EXPECT_EQ(DragSource(), nullptr);
+    TestKit::ProcessMessages();
+    TestKit::MouseMove(other, TPoint(20, 20));
+    TestKit::MouseUp(other, TPoint(20, 20));
+    TestKit::ProcessMessages();
+    delete other;
+}
+
 } // namespace
 
 // A drag begun again on a picture list whose picture is still up (its last drag never ended)

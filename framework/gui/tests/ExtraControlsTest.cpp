@@ -217,6 +217,61 @@ TEST_F(ExtraControlsTest, SplitterDraggedByUserResizesTheControlItTouches) {
     }
 }
 
+// While a splitter is dragged, its bar shows on screen where the splitter will go, over the
+// child window it crosses; a drag called off leaves the screen and the sizes as they were.
+TEST_F(ExtraControlsTest, SplitterShowsItsBarOnScreenWhileDragged) {
+    TPanel* left = AddPanel("left", Form);
+    left->SetBounds(0, 0, 100, 300);
+    left->SetAlign(alLeft);
+    auto* splitter = new TSplitter(Form);
+    splitter->SetLeft(100);
+    splitter->SetParent(Form);
+    TPanel* rest = AddPanel("rest", Form);
+    rest->SetAlign(alClient);
+    rest->SetBevelOuter(bvNone);
+    rest->SetColor(clWhite);
+    Form->Show();
+    const TPoint origin = Form->ClientToScreen(TPoint(0, 0));
+    auto grab = [&](TBitmap& shot) {
+        TestKit::ProcessMessages();
+        TestKit::GrabScreen(Bounds(origin.X, origin.Y, 400, 300), shot);
+    };
+    // The pixels of the band x..x+2 that differ from the first picture.
+    auto changedIn = [](TBitmap& now, TBitmap& before, int x) {
+        int n = 0;
+        for (int y = 0; y < 300; ++y)
+            for (int dx = 0; dx < 3; ++dx)
+                n += now.Canvas()->Pixels(x + dx, y) != before.Canvas()->Pixels(x + dx, y);
+        return n;
+    };
+    for (TResizeStyle style : {rsPattern, rsLine}) {
+        SCOPED_TRACE(int(style));
+        splitter->SetResizeStyle(style);
+        for (bool cancelled : {false, true}) {
+            SCOPED_TRACE(cancelled ? "called off" : "released");
+            left->SetWidth(100);
+            TBitmap before, held, after;
+            grab(before);
+            TestKit::MouseDown(splitter, TPoint(1, 150));
+            TestKit::MouseMove(splitter, TPoint(61, 150));
+            grab(held);
+            EXPECT_EQ(left->Width(), 100);
+            EXPECT_GT(changedIn(held, before, 160), 300 * 3 / 3);
+            EXPECT_EQ(changedIn(held, before, 200), 0);
+            if (cancelled) {
+                splitter->Perform(WM_CANCELMODE);
+                grab(after);
+                EXPECT_EQ(changedIn(after, before, 160), 0);
+                TestKit::MouseUp(splitter, TPoint(61, 150));
+                EXPECT_EQ(left->Width(), 100);
+            } else {
+                TestKit::MouseUp(splitter, TPoint(61, 150));
+                EXPECT_EQ(left->Width(), 160);
+            }
+        }
+    }
+}
+
 TEST_F(ExtraControlsTest, SplitterWithUpdateStyleResizesWhileDragging) {
     TPanel* top = AddPanel("top", Form);
     top->SetBounds(0, 0, 400, 100);

@@ -447,6 +447,34 @@ TEST_F(GridsTest, DraggingABorderSizesTheColumnOrRow) {
     EXPECT_EQ(Grid->Selection(), (TGridRect{1, 1, 2, 2}));
 }
 
+// While a border is dragged, the screen shows the line where the border will go, and only
+// there.
+TEST_F(GridsTest, ABorderDragShowsItsLineOnScreenWhileHeld) {
+    Grid->SetOptions(Grid->Options() + TGridOptions{goColSizing});
+    ShowAndFocus();
+    const TPoint origin = Grid->ClientToScreen(TPoint(0, 0));
+    auto grab = [&](TBitmap& shot) {
+        TestKit::ProcessMessages();
+        TestKit::GrabScreen(Bounds(origin.X, origin.Y, 280, 180), shot);
+    };
+    // The pixels of column x (rows 30..170) that differ from the first picture.
+    auto changedIn = [](TBitmap& now, TBitmap& before, int x) {
+        int n = 0;
+        for (int y = 30; y < 170; ++y)
+            n += now.Canvas()->Pixels(x, y) != before.Canvas()->Pixels(x, y);
+        return n;
+    };
+    TBitmap before, held;
+    grab(before);
+    TestKit::MouseDown(Grid, TPoint(129, 10));
+    TestKit::MouseMove(Grid, TPoint(175, 10));
+    grab(held);
+    EXPECT_EQ(changedIn(held, before, 175), 140);
+    EXPECT_EQ(changedIn(held, before, 150), 0);
+    TestKit::MouseUp(Grid, TPoint(175, 10));
+    EXPECT_EQ(Grid->ColWidths(1), 64 + 46);
+}
+
 TEST_F(GridsTest, DraggingAHeaderMovesTheColumnWithItsWidth) {
     Grid->SetOptions(Grid->Options() + TGridOptions{goColMoving, goRowMoving});
     std::vector<std::string> moves;
