@@ -501,12 +501,7 @@ TEST_F(GraphPrintTest, WindowsClosedDuringAHeldDragEndTheDrag) {
             closed.push_back(form->ClassName());
         };
         Application->AddIdleHandler(&met, [&] {
-            TCustomForm* top = nullptr;
-            for (int i = 0; i < Screen->FormCount(); ++i) {
-                TCustomForm* form = Screen->Forms(i);
-                if (form->FormState().Contains(fsModal) && form->Showing())
-                    top = form;
-            }
+            TCustomForm* top = TestKit::TopModalForm();
             if (!top || std::ranges::count(met, top))
                 return;
             met.push_back(top);

@@ -613,6 +613,16 @@ void RenderToBitmap(TControl* control, TBitmap& bitmap) {
     SnapshotControl(control, bitmap);
 }
 
+TCustomForm* TopModalForm() {
+    TCustomForm* top = nullptr;
+    for (int i = 0; i < Screen->FormCount(); ++i) {
+        TCustomForm* form = Screen->Forms(i);
+        if (form->FormState().Contains(fsModal) && form->Showing())
+            top = form;
+    }
+    return top;
+}
+
 std::vector<TRect> ShownTopLevelWindows() {
     std::vector<TRect> shown;
     for (QWidget* w : QApplication::topLevelWidgets())

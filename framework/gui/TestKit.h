@@ -181,5 +181,7 @@ void GrabScreen(const TRect& r, TBitmap& bitmap);
 std::vector<TRect> ShownTopLevelWindows();
 // The picture of a cursor in the screen's cursor table (empty for a standard shape).
 void CursorPicture(TCursor cursor, TBitmap& picture);
+// The last of the screen's forms that is shown modal now (the one on top), or nullptr.
+TCustomForm* TopModalForm();
 
 } // namespace TestKit

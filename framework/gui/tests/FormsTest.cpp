@@ -100,6 +100,16 @@ TViewForm* Dock(TMainForm* main, bool bordered) {
     return view;
 }
 
+// Whatever a test that runs the application's loop does, later tests get an application that
+// can run again, with the main form it had.
+struct TRunRestore {
+    TCustomForm* MainForm = Application->MainForm();
+    ~TRunRestore() {
+        Application->ClearTerminated();
+        Application->SetMainForm(MainForm);
+    }
+};
+
 class FormsTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -390,15 +400,7 @@ TEST_F(FormsTest, AWindowIsPlacedInsideTheAvailableArea) {
 
 TEST_F(FormsTest, ClosingTheMainFormEndsTheRun) {
     TForm* main = nullptr;
-    TCustomForm* before = Application->MainForm();
-    // Whatever happens below, later tests get an application that can run again.
-    struct TRunRestore {
-        TCustomForm* MainForm;
-        ~TRunRestore() {
-            Application->ClearTerminated();
-            Application->SetMainForm(MainForm);
-        }
-    } restore{before};
+    TRunRestore restore;
     Application->SetMainForm(nullptr);
     Application->CreateForm(main);
     int closes = 0;
@@ -415,14 +417,7 @@ TEST_F(FormsTest, ClosingTheMainFormEndsTheRun) {
 // shows by itself, in a nested loop of its own, is open (a scroll bar's).
 TEST_F(FormsTest, ClosingTheMainFormEndsTheRunWhileAScrollBarsMenuIsOpen) {
     TForm* main = nullptr;
-    TCustomForm* before = Application->MainForm();
-    struct TRunRestore {
-        TCustomForm* MainForm;
-        ~TRunRestore() {
-            Application->ClearTerminated();
-            Application->SetMainForm(MainForm);
-        }
-    } restore{before};
+    TRunRestore restore;
     Application->SetMainForm(nullptr);
     Application->CreateForm(main);
     main->SetBounds(20, 20, 300, 200);
