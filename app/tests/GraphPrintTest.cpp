@@ -13,6 +13,7 @@
 #include "chartdlg/ChartEditGeneral.h"
 #include "chartdlg/ChartEditor.h"
 #include "chartdlg/ChartPreview.h"
+#include "chartdlg/tests/ChartDlgTestSupport.h"
 #include "framework/core/Registry.h"
 #include "framework/gui/Printers.h"
 #include "framework/gui/TestKit.h"
@@ -486,7 +487,7 @@ TEST_F(GraphPrintTest, WindowsClosedDuringAHeldDragEndTheDrag) {
     Application->SetModalHandler(nullptr);
     for (const bool byEsc : {true, false}) {
         SCOPED_TRACE(byEsc ? "Esc" : "close box");
-        std::vector<TCustomForm*> met;
+        TestKit::TWindowsMet met; // a window freed and another at its address is new
         std::vector<std::string> closed;
         // Presses, moves once and closes the window with the button still held.
         auto closeHeld = [&](TCustomForm* form, TControl* target, const TPoint& at) {
@@ -502,20 +503,14 @@ TEST_F(GraphPrintTest, WindowsClosedDuringAHeldDragEndTheDrag) {
         };
         Application->AddIdleHandler(&met, [&] {
             TCustomForm* top = TestKit::TopModalForm();
-            if (!top || std::ranges::count(met, top))
+            if (!met.FirstMeeting(top))
                 return;
-            met.push_back(top);
             if (auto* preview = dynamic_cast<TChartPreview*>(top)) {
                 TChartPreviewPage* page = preview->ChartPreviewPanel1;
                 const TRect m = page->MarginsRect();
                 closeHeld(preview, page, TPoint((m.Left + m.Right) / 2, (m.Top + m.Bottom) / 2));
             } else if (auto* editor = dynamic_cast<TChartEditForm*>(top)) {
-                TPageControl* pages = editor->Notebook1;
-                const TRect tab = pages->TabRect(editor->TabGeneral->TabIndex());
-                TestKit::ClickAt(pages,
-                                 TPoint((tab.Left + tab.Right) / 2, (tab.Top + tab.Bottom) / 2));
-                auto* general =
-                    dynamic_cast<TFormChartGeneral*>(editor->PageOf(editor->TabGeneral));
+                TFormChartGeneral* general = OpenGeneralPage(editor);
                 ASSERT_NE(general, nullptr);
                 general->BPrint->Click(); // the preview's own loop
                 editor->Perform(WM_CLOSE);

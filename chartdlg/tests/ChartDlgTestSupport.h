@@ -3,6 +3,8 @@
 // ways a modal dialog can be left, a modal dialog run once under a check, and the colour
 // dialog's answer.
 
+#include "chartdlg/ChartEditGeneral.h"
+#include "chartdlg/ChartEditor.h"
 #include "framework/core/tests/TempFolder.h"
 #include "framework/gui/Dialogs.h"
 #include "framework/gui/Forms.h"
@@ -50,6 +52,16 @@ void ShowOnce(const std::function<void()>& open, const std::function<void(TDialo
     open();
     Application->SetModalHandler(nullptr);
     EXPECT_EQ(shown, 1);
+}
+
+// Clicks the chart editor's "General" tab, as the user does, and gives its page (null when
+// the page is not the general page).
+inline TFormChartGeneral* OpenGeneralPage(TChartEditForm* editor) {
+    TPageControl* pages = editor->TabGeneral->PageControl();
+    const TRect tab = pages->TabRect(editor->TabGeneral->TabIndex());
+    TestKit::ClickAt(pages, TPoint((tab.Left + tab.Right) / 2, (tab.Top + tab.Bottom) / 2));
+    TestKit::ProcessMessages();
+    return dynamic_cast<TFormChartGeneral*>(editor->PageOf(editor->TabGeneral));
 }
 
 // Answers the next colour dialog with color (accepted).

@@ -9,6 +9,7 @@
 #include "framework/gui/Dialogs.h"
 #include "framework/gui/Forms.h"
 
+#include <algorithm>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -37,9 +38,27 @@ public:
             FWatched = nullptr;
     }
     bool Gone() const { return FWatched == nullptr; }
+    // Whether it watches c, still there.
+    bool Watches(const TComponent* c) const { return c && FWatched == c; }
 
 private:
     TComponent* FWatched;
+};
+
+// The windows a test has dealt with, each known only while it lives: a window freed and a
+// new one made at the same address is a window not met yet.
+class TWindowsMet {
+public:
+    // True the first time form is met while it lives; it is met from then on.
+    bool FirstMeeting(TComponent* form) {
+        if (!form || std::ranges::any_of(FMet, [form](const auto& f) { return f->Watches(form); }))
+            return false;
+        FMet.push_back(std::make_unique<TGoneFlag>(form));
+        return true;
+    }
+
+private:
+    std::vector<std::unique_ptr<TGoneFlag>> FMet;
 };
 
 // A dialog the program showed.

@@ -8,6 +8,7 @@
 #include "chartdlg/ChartEditor.h"
 #include "chartdlg/ChartPreview.h"
 #include "chartdlg/ChartStore.h"
+#include "chartdlg/tests/ChartDlgTestSupport.h"
 #include "framework/gui/Clipboard.h"
 #include "framework/gui/Messages.h"
 #include "framework/gui/Printers.h"
@@ -462,13 +463,12 @@ TEST_F(TPelmoraTest, APreviewClosedDuringAHeldDragLeavesTheProgramRunning) {
     Application->SetModalHandler(nullptr);
     for (const bool byEsc : {true, false}) {
         SCOPED_TRACE(byEsc ? "Esc" : "close box");
-        std::vector<TCustomForm*> met;
+        TestKit::TWindowsMet met; // a window freed and another at its address is new
         int previews = 0;
         Application->AddIdleHandler(&met, [&] {
             TCustomForm* top = TestKit::TopModalForm();
-            if (!top || std::ranges::count(met, top))
+            if (!met.FirstMeeting(top))
                 return;
-            met.push_back(top);
             if (auto* preview = dynamic_cast<TChartPreview*>(top)) {
                 ++previews;
                 TChartPreviewPage* page = preview->ChartPreviewPanel1;
@@ -482,12 +482,7 @@ TEST_F(TPelmoraTest, APreviewClosedDuringAHeldDragLeavesTheProgramRunning) {
                     preview->Perform(WM_CLOSE); // what the close box sends
                 TestKit::ReleaseMouse();
             } else if (auto* editor = dynamic_cast<TChartEditForm*>(top)) {
-                TPageControl* pages = editor->TabGeneral->PageControl();
-                const TRect tab = pages->TabRect(editor->TabGeneral->TabIndex());
-                TestKit::ClickAt(pages,
-                                 TPoint((tab.Left + tab.Right) / 2, (tab.Top + tab.Bottom) / 2));
-                auto* general =
-                    dynamic_cast<TFormChartGeneral*>(editor->PageOf(editor->TabGeneral));
+                TFormChartGeneral* general = OpenGeneralPage(editor);
                 ASSERT_NE(general, nullptr);
                 general->BPrint->Click(); // the preview's own loop
                 editor->Perform(WM_CLOSE);
@@ -526,11 +521,7 @@ TEST_F(TPelmoraTest, ThePrintedRoseKeepsItsLabelsFootAndProportions) {
         }
         auto* editor = dynamic_cast<TChartEditForm*>(form);
         ASSERT_NE(editor, nullptr);
-        TPageControl* pages = editor->TabGeneral->PageControl();
-        const TRect tab = pages->TabRect(editor->TabGeneral->TabIndex());
-        TestKit::ClickAt(pages, TPoint((tab.Left + tab.Right) / 2, (tab.Top + tab.Bottom) / 2));
-        TestKit::ProcessMessages();
-        auto* general = dynamic_cast<TFormChartGeneral*>(editor->PageOf(editor->TabGeneral));
+        TFormChartGeneral* general = OpenGeneralPage(editor);
         ASSERT_NE(general, nullptr);
         TestKit::Click(general->BPrint);
     });
