@@ -32,13 +32,18 @@ ctest --test-dir build-ci -j8 --timeout 60 --output-on-failure
 
 # ctest runs one test per process; each test binary also runs whole, in an order shuffled by
 # the printed seed, so that no test relies on what an earlier one in the same process left.
+# A binary gets 300 s (its whole run takes under 30 s), so that a hang fails and names it.
 phase "each test binary whole, shuffled"
 seed=$(($(date +%s) % 99999 + 1))
 echo "Each test binary whole, shuffled with seed $seed"
 shuffled_log=$(mktemp)
 for t in $(find build-ci -name '*_tests' -type f -executable | sort); do
-    if ! "$t" --gtest_shuffle --gtest_random_seed=$seed --gtest_brief=1 >"$shuffled_log" 2>&1; then
+    status=0
+    timeout 300 "$t" --gtest_shuffle --gtest_random_seed=$seed --gtest_brief=1 \
+        >"$shuffled_log" 2>&1 || status=$?
+    if [ "$status" -ne 0 ]; then
         cat "$shuffled_log"
+        [ "$status" -eq 124 ] && echo "Timed out after 300 s"
         echo "Failed: $t --gtest_shuffle --gtest_random_seed=$seed"
         exit 1
     fi
