@@ -74,6 +74,13 @@ protected:
         b->SetParent(parent);
         return b;
     }
+    // A 20 x 20 mark on parent, its top left corner at (left, top).
+    TMark* AddMark(TWinControl* parent, int left, int top) {
+        auto* mark = new TMark(Form);
+        mark->SetParent(parent);
+        mark->SetBounds(left, top, 20, 20);
+        return mark;
+    }
     TForm* Form = nullptr;
 };
 
@@ -247,9 +254,7 @@ TEST_F(ControlsTest, AlignedChildrenTakeTheirPlacesInThePlatformOrder) {
 TEST_F(ControlsTest, ClicksReachGraphicChildAndCaptureFollowsTheDrag) {
     TBox* box = AddBox("box", Form);
     box->SetBounds(10, 10, 200, 150);
-    auto* mark = new TMark(Form);
-    mark->SetParent(box);
-    mark->SetBounds(30, 40, 20, 20);
+    TMark* mark = AddMark(box, 30, 40);
     Form->Show();
     std::vector<std::string> log;
     mark->SetOnMouseDown([&](TObject*, TMouseButton, TShiftState, int x, int y) {
@@ -417,9 +422,7 @@ TEST_F(ControlsTest, ParentPaintsAfterAChildDrewOutsideAPaint) {
     TBox* box = AddBox("box", Form);
     box->SetBounds(0, 0, 200, 100);
     box->SetColor(clWhite);
-    auto* mark = new TMark(Form);
-    mark->SetParent(box);
-    mark->SetBounds(150, 60, 20, 20);
+    TMark* mark = AddMark(box, 150, 60);
     Form->Show();
     TestKit::ProcessMessages();
     TCanvas* c = mark->Canvas();
@@ -664,9 +667,7 @@ TEST_F(ControlsTest, GraphicControlPaintsOnItsParentAndRepaintsWhenMoved) {
     TBox* box = AddBox("box", Form);
     box->SetBounds(0, 0, 200, 100);
     box->SetColor(clWhite);
-    auto* mark = new TMark(Form);
-    mark->SetParent(box);
-    mark->SetBounds(10, 10, 20, 20);
+    TMark* mark = AddMark(box, 10, 10);
     Form->Show();
     QImage before = TestKit::Render(box)->ToImage();
     EXPECT_EQ(before.pixelColor(15, 15), QColor(255, 0, 0));
