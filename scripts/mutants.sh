@@ -315,6 +315,20 @@ mutation drag-outlives-its-source now framework/gui/DragDrop.cpp \
     'return;' \
     'gui_tests:^DragDropTest\.FreeingTheSourcesWindow'
 
+# 39. A save dialog asks before replacing an existing file unless its options say otherwise;
+#     the mutant leaves the question out of its default options, so the periods', devices'
+#     and sunshine table's saves replace a file unasked.
+mutation save-dialog-unasked now framework/gui/Dialogs.cpp \
+    '\n    options\.Include\(ofOverwritePrompt\);' \
+    '' \
+    'app_tests:^SaveQuestionTest\.'
+
+# 40. "Όχι" to the question keeps the file and shows the dialog again; the mutant never asks.
+mutation save-question-never-asked now framework/gui/Dialogs.cpp \
+    'IsSaveDialog\(\) && exists && FOptions\.Contains\(ofOverwritePrompt\) &&' \
+    'IsSaveDialog() && exists && false &&' \
+    'app_tests:^SaveQuestionTest\. gui_tests:^DialogsTest\.ReplacingAnExistingFile'
+
 # ---------------------------------------------------------------------------
 
 usage() {

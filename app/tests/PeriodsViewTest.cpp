@@ -274,6 +274,7 @@ TEST_F(PeriodsViewTest, SsnFilesAreSavedAndOpenedThroughTheDialogs) {
         out << "[notes]\r\nwho=Ελένη\r\n";
     }
     ChooseFile(three);
+    TestKit::Dialogs().AnswerNext(IDYES); // replace the file that exists
     ClickStrip("Αποθήκευση");
     TIniFile ini(three);
     EXPECT_EQ(ini.ReadString("notes", "who", ""), "Ελένη");

@@ -429,6 +429,12 @@ bool TOpenDialog::AcceptAnswer() {
     return true;
 }
 
+TSaveDialog::TSaveDialog(TComponent* owner) : TOpenDialog(owner) {
+    TOpenOptions options = Options();
+    options.Include(ofOverwritePrompt);
+    SetOptions(options);
+}
+
 std::string TOpenDialog::DefaultTitle() const {
     return IsSaveDialog() ? FrameworkTexts::SaveAsTitle : FrameworkTexts::OpenTitle;
 }

@@ -154,11 +154,13 @@ private:
 };
 
 // The file-save dialog: with ofOverwritePrompt an existing file is replaced only after
-// the person confirms it.
+// the person confirms it; "Όχι" shows the dialog again for another name. The option is
+// among its defaults, so that no save replaces a file unasked; options set without it
+// ask nothing.
 class TSaveDialog : public TOpenDialog {
     ORV_CLASS(TSaveDialog, TOpenDialog)
 public:
-    explicit TSaveDialog(TComponent* owner) : TOpenDialog(owner) {}
+    explicit TSaveDialog(TComponent* owner);
 
 protected:
     bool IsSaveDialog() const override { return true; }

@@ -285,14 +285,17 @@ TEST_F(RandomWalkTest, AProgramErrorFromAClickFailsTheWalkWhereARefusalDoesNot) 
             EXPECT_NE(log.str().find("error shown: "), std::string::npos);
             continue;
         }
-        // The walk ends at the step of the first click that raised, and says so.
-        ASSERT_EQ(walk->Findings().size(), 1u);
+        // The walk ends at the step of the first click that raised, and says so (a double
+        // click raises twice in its one step).
+        ASSERT_GE(walk->Findings().size(), 1u);
+        ASSERT_LE(walk->Findings().size(), 2u);
         EXPECT_LT(taken, 400);
-        const std::string& finding = walk->Findings()[0];
-        EXPECT_EQ(finding.rfind("FINDING at step " + std::to_string(taken) + ": ", 0), 0u)
-            << finding;
-        EXPECT_NE(finding.find(c.Shown), std::string::npos) << finding;
-        EXPECT_NE(log.str().find(finding), std::string::npos);
+        for (const std::string& finding : walk->Findings()) {
+            EXPECT_EQ(finding.rfind("FINDING at step " + std::to_string(taken) + ": ", 0), 0u)
+                << finding;
+            EXPECT_NE(finding.find(c.Shown), std::string::npos) << finding;
+            EXPECT_NE(log.str().find(finding), std::string::npos);
+        }
     }
     // A refusal the program names is no finding.
     std::ostringstream log;
