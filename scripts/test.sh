@@ -68,7 +68,7 @@ check() {
     QT_ENABLE_REGEXP_JIT=0 "$@" >"$log" 2>&1 &
     checks+=("$!:$log:$*")
 }
-journey='GraphPrintTest.MeasurementsOpenedAndAChartPrintedThroughTheRealFileDialogs'
+journey='GraphPrintTest.MeasurementsOpenedAndAChartPrintedThroughTheRealFileDialogs:SaveQuestionTest.EscAndTheCloseBoxOfTheRealQuestionKeepTheFile'
 check "${memcheck[@]}" build-ci/framework/gui/gui_tests \
     --gtest_filter='MenusTest.*:MessageBoxTest.*:FormsTest.*ScrollBarsMenu*:TranslationsTest.TheMenus*:RandomWalkTest.AWindowIsClosedWhileItsScrollBarsMenu*'
 check "${memcheck[@]}" build-ci/app/app_tests \
