@@ -321,7 +321,7 @@ mutation drag-outlives-its-source now framework/gui/DragDrop.cpp \
 mutation save-dialog-unasked now framework/gui/Dialogs.cpp \
     '\n    options\.Include\(ofOverwritePrompt\);' \
     '' \
-    'app_tests:^SaveQuestionTest\.'
+    'gui_tests:^DialogsTest\.ReplacingAnExistingFile app_tests:^SaveQuestionTest\.'
 
 # 40. "Όχι" to the question keeps the file and shows the dialog again; the mutant never asks.
 mutation save-question-never-asked now framework/gui/Dialogs.cpp \

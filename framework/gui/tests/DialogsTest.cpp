@@ -118,6 +118,14 @@ TEST_F(DialogsTest, ReplacingAnExistingFileNeedsConfirmation) {
     TypeName("existing");
     ASSERT_TRUE(dialog.Execute());
     EXPECT_EQ(TestKit::Dialogs().Shown().size(), 1u);
+    // A save dialog whose options were never set asks too.
+    TSaveDialog fresh(nullptr);
+    fresh.SetDefaultExt("pow");
+    fresh.SetInitialDir(Folder);
+    TestKit::Dialogs().Clear();
+    TypeName("existing");
+    EXPECT_FALSE(fresh.Execute()); // "Όχι", then the dialog comes back and is cancelled
+    EXPECT_EQ(TestKit::Dialogs().Shown().size(), 3u);
 }
 
 TEST_F(DialogsTest, OpeningAMissingFileThatMustExistIsRefused) {
