@@ -120,6 +120,7 @@ std::vector<TSaveCase> SaveQuestionTest::Cases() {
 }
 
 TEST_F(SaveQuestionTest, NoKeepsTheExistingFileAndShowsTheDialogAgainYesReplacesIt) {
+    const int printer = Printer()->PrinterIndex();
     for (const TSaveCase& c : Cases()) {
         SCOPED_TRACE(c.Name);
         const std::string file = FDir + "/" + c.File;
@@ -146,8 +147,7 @@ TEST_F(SaveQuestionTest, NoKeepsTheExistingFileAndShowsTheDialogAgainYesReplaces
         EXPECT_EQ(Bytes(file) != kKept, c.Writes);
         EXPECT_EQ(TestKit::Dialogs().PendingAnswers(), 0);
     }
-    if (Printer()->Printers()->Count() > 1)
-        Printer()->SetPrinterIndex(0);
+    Printer()->SetPrinterIndex(printer);
 }
 
 // Through the toolkit's real file dialog and question box, each in its own nested loop: Esc
