@@ -6,7 +6,8 @@
 // scroll bar's own menu among them, a cell editor or a held drag open), the menu bar (by
 // F10 and by clicks on it), the pop-up menus and drop-down lists that appear, the modal
 // windows that open (walked in their turn, then closed) and every dialog of the dialog
-// service answered at random. File dialogs are given names in the walk's own folder only.
+// service answered at random. File dialogs are given names in the walk's own folder only;
+// half the time an open dialog is given a file the walk saw saved as the dialog's kind.
 // The walk prints its seed and every step; the same seed takes the same steps (the clock
 // is the test kit's manual one), so a failing walk replays exactly from its seed and step
 // count.
