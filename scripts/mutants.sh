@@ -329,6 +329,42 @@ mutation save-question-never-asked now framework/gui/Dialogs.cpp \
     'IsSaveDialog() && exists && false &&' \
     'app_tests:^SaveQuestionTest\. gui_tests:^DialogsTest\.ReplacingAnExistingFile'
 
+# 41. A refusal of a file the program wrote itself, opened as the kind it was saved, is a
+#     finding of the walk: the mutant takes it for a refusal like any other.
+mutation walk-own-file-refusal-accepted now framework/gui/RandomWalk.cpp \
+    'if \(file\.empty\(\) \|\| FOpenedStep != FStep\)' \
+    'if (true)' \
+    'gui_tests:^RandomWalkTest\.AFileTheProgramWrote'
+
+# 42. The same when a program's reader refuses what its writer wrote (lost data): the mutant
+#     saves the sunshine factors without their last hour, and the walk that saves them and
+#     opens them again fails.
+mutation sunshine-saved-without-last-hour now model/Data.cpp \
+    '(TTextWriter writer\(fileName\);\n\s*for \(int h = 0; h )< 24;' \
+    '$1< 23;' \
+    'random_walk:^random_walk_Orvanti_13$'
+
+# 43. A file slot of a refusal takes a file name, never the empty text: the mutant lets it
+#     take none ("Το αρχείο "" δεν μπορεί να ανοιχτεί.", "Unable to write to ").
+mutation walk-file-slot-takes-nothing now framework/gui/RandomWalk.cpp \
+    'if \(kind == TPatternPiece::AnyText\)\n' \
+    'if (kind == TPatternPiece::AnyText || kind == TPatternPiece::File)\n' \
+    'gui_tests:^RandomWalkPatternTest\. walk_tests:^ProgramRefusalsTest\.'
+
+# 44. A number slot takes a finite number: the mutant takes "nan" and "inf" too
+#     ("Επιτρεπτές τιμές: από nan έως inf.").
+mutation walk-number-slot-takes-infinity now framework/gui/RandomWalk.cpp \
+    '\n(\s*)if \(kind == TPatternPiece::Number\) \{' \
+    '\n$1if (kind == TPatternPiece::Number && (text == "nan" || text == "inf"))\n$1    return true;\n$1if (kind == TPatternPiece::Number) {' \
+    'gui_tests:^RandomWalkPatternTest\. walk_tests:^ProgramRefusalsTest\.'
+
+# 45. A range error is a refusal only with its range: the mutant's list of the programs'
+#     refusals takes a range error with any text.
+mutation walk-range-error-any-text now walk/ProgramRefusals.cpp \
+    '"Επιτρεπτές τιμές: από %g έως %g\."\}' \
+    '"Επιτρεπτές τιμές: από %g έως %g.", "%s"}' \
+    'walk_tests:^ProgramRefusalsTest\.'
+
 # ---------------------------------------------------------------------------
 
 usage() {

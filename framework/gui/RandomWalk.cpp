@@ -30,7 +30,9 @@
 #include <cxxabi.h>
 #include <filesystem>
 #include <ostream>
+#include <stdexcept>
 #include <string_view>
+#include <sys/stat.h>
 
 namespace TestKit {
 
@@ -246,8 +248,14 @@ private:
             ext = wanted.front();
         const bool save = dynamic_cast<TSaveDialog*>(dialog) != nullptr;
         fs::path chosen;
-        const int r = FWalk.Below(10);
-        if (!fitting.empty() && (save ? r < 3 : r < 8))
+        // Half the time an open dialog reads back a file the walk saw saved as its kind.
+        FWalk.SettleSaves();
+        const std::vector<std::string> own =
+            save ? std::vector<std::string>() : FWalk.SavedAs(dialog->Filter());
+        const int r = !own.empty() && FWalk.Chance(50) ? -1 : FWalk.Below(10);
+        if (r < 0)
+            chosen = own[size_t(FWalk.Below(int(own.size())))];
+        else if (!fitting.empty() && (save ? r < 3 : r < 8))
             chosen = fitting[size_t(FWalk.Below(int(fitting.size())))];
         else if (!files.empty() && r < 9)
             chosen = files[size_t(FWalk.Below(int(files.size())))];
@@ -258,6 +266,7 @@ private:
         dialog->Files()->Clear();
         dialog->Files()->Add(chosen.string());
         FWalk.Log("    " + dialog->ClassName() + " answered " + chosen.filename().string());
+        FWalk.FileNamed(chosen.string(), dialog->Filter(), save);
         return true;
     }
 
@@ -327,13 +336,17 @@ bool IsBarMenu(const QMenu* menu) {
     return menu && qobject_cast<QMenuBar*>(menu->parentWidget()) != nullptr;
 }
 
-std::string ClassNameOf(const std::exception& e) {
-    const char* name = typeid(e).name();
+std::string ClassNameOf(const std::type_info& type) {
+    const char* name = type.name();
     int status = 0;
     char* readable = abi::__cxa_demangle(name, nullptr, nullptr, &status);
     std::string result = status == 0 && readable ? readable : name;
     std::free(readable);
     return result;
+}
+
+std::string ClassNameOf(const std::exception& e) {
+    return ClassNameOf(typeid(e));
 }
 
 // The menu bar of a top-level form, when it shows one with a command on it.
@@ -374,13 +387,14 @@ TRandomWalk::TRandomWalk(uint64_t seed, std::string folder, std::ostream& log)
     AddRefusal<EConvertError>({FrameworkTexts::InvalidFloat, FrameworkTexts::InvalidInteger,
                                FrameworkTexts::InvalidDate, FrameworkTexts::InvalidTime,
                                FrameworkTexts::InvalidDateTime});
-    AddRefusal<EInOutError>({FrameworkTexts::CannotOpenFile, FrameworkTexts::CannotCreateFile,
-                             "Unable to write to %s", FrameworkTexts::InvalidNumberInFile,
-                             FrameworkTexts::NumberTooLongInFile});
-    AddRefusal<EFOpenError>({FrameworkTexts::CannotOpenFile});
-    AddRefusal<EFCreateError>({FrameworkTexts::CannotCreateFile});
+    AddRefusal<EInOutError>(
+        {NamingFile(FrameworkTexts::CannotOpenFile), NamingFile(FrameworkTexts::CannotCreateFile),
+         "Unable to write to %[file]", NamingFile(FrameworkTexts::InvalidNumberInFile, 2),
+         NamingFile(FrameworkTexts::NumberTooLongInFile, 2)});
+    AddRefusal<EFOpenError>({NamingFile(FrameworkTexts::CannotOpenFile)});
+    AddRefusal<EFCreateError>({NamingFile(FrameworkTexts::CannotCreateFile)});
     // A picture file that holds no picture of a kind the framework reads.
-    AddRefusal<EInvalidGraphic>({FrameworkTexts::CannotOpenFile});
+    AddRefusal<EInvalidGraphic>({NamingFile(FrameworkTexts::CannotOpenFile)});
 }
 
 TRandomWalk::~TRandomWalk() = default;
@@ -418,13 +432,16 @@ namespace {
 // A piece of a Format pattern: literal text, or a directive standing for what Format
 // writes for it.
 struct TPatternPiece {
-    enum TKind { Literal, AnyText, Whole, Hex, Number } Kind;
+    enum TKind { Literal, AnyText, File, Whole, Hex, Number } Kind;
     std::string Text; // of a literal piece
 };
 
+const char kFileSlot[] = "%[file]";
+
 // The pattern's pieces. A directive is "%", an optional index ("0:"), an optional "-",
-// an optional width and precision, and one of the conversions Format knows; any other
-// "%" (before a blank, at the end, "100% and") is the character itself, as "%%" is.
+// an optional width and precision, and one of the conversions Format knows, or the walk's
+// "%[file]"; any other "%" (before a blank, at the end, "100% and") is the character
+// itself, as "%%" is.
 std::vector<TPatternPiece> PatternPieces(const std::string& pattern) {
     std::vector<TPatternPiece> pieces;
     auto literal = [&pieces](char c) {
@@ -441,6 +458,11 @@ std::vector<TPatternPiece> PatternPieces(const std::string& pattern) {
         if (i + 1 < n && pattern[i + 1] == '%') {
             literal('%');
             ++i;
+            continue;
+        }
+        if (pattern.compare(i, std::strlen(kFileSlot), kFileSlot) == 0) {
+            pieces.push_back({TPatternPiece::File, {}});
+            i += std::strlen(kFileSlot) - 1;
             continue;
         }
         size_t j = i + 1;
@@ -492,44 +514,63 @@ std::vector<TPatternPiece> PatternPieces(const std::string& pattern) {
     return pieces;
 }
 
-// Whether the text is what Format writes for a directive of the kind.
+bool IsDigit(char c) {
+    return std::isdigit(uint8_t(c)) != 0;
+}
+
+// Whether the text is what Format writes for a directive of the kind (a file name for
+// the walk's "%[file]").
 bool IsDirectiveText(TPatternPiece::TKind kind, std::string_view text) {
     if (kind == TPatternPiece::AnyText)
         return true;
     if (text.empty())
         return false;
-    if (text[0] == '-' || (kind == TPatternPiece::Number && text[0] == '+'))
+    if (kind == TPatternPiece::File)
+        return true;
+    if (kind == TPatternPiece::Number) {
+        // A finite number: the blanks of a width, a sign, digits with one decimal or
+        // thousands separator at a time between them (either character, as the locale
+        // has them), an exponent. No "nan", no "inf": no program shows them as a bound.
+        size_t i = text.find_first_not_of(' ');
+        if (i == std::string_view::npos)
+            return false;
+        if (text[i] == '-' || text[i] == '+')
+            ++i;
+        if (i >= text.size() || !IsDigit(text[i]))
+            return false;
+        while (i < text.size() &&
+               (IsDigit(text[i]) || ((text[i] == '.' || text[i] == ',') && i + 1 < text.size() &&
+                                     IsDigit(text[i + 1]))))
+            ++i;
+        if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+            ++i;
+            if (i < text.size() && (text[i] == '-' || text[i] == '+'))
+                ++i;
+            if (i >= text.size())
+                return false;
+            while (i < text.size() && IsDigit(text[i]))
+                ++i;
+        }
+        return i == text.size();
+    }
+    if (text[0] == '-')
         text.remove_prefix(1);
     if (text.empty())
         return false;
     if (kind == TPatternPiece::Whole)
-        return std::all_of(text.begin(), text.end(),
-                           [](char c) { return std::isdigit(uint8_t(c)); });
-    if (kind == TPatternPiece::Hex)
-        return std::all_of(text.begin(), text.end(),
-                           [](char c) { return std::isxdigit(uint8_t(c)); });
-    // A number: digits with the decimal and thousands separators and an exponent, or
-    // what stands for an infinity or no number.
-    for (const char* word : {"INF", "inf", "NAN", "nan", "infinity"})
-        if (text == word)
-            return true;
-    bool digit = false;
-    for (char c : text) {
-        if (std::isdigit(uint8_t(c)))
-            digit = true;
-        else if (!std::strchr(".,eE+- ", c))
-            return false;
-    }
-    return digit;
+        return std::all_of(text.begin(), text.end(), IsDigit);
+    return std::all_of(text.begin(), text.end(), [](char c) { return std::isxdigit(uint8_t(c)); });
 }
 
-bool MatchPieces(std::string_view text, const std::vector<TPatternPiece>& pieces, size_t at) {
+// file: what the first "%[file]" took, when the text matches.
+bool MatchPieces(std::string_view text, const std::vector<TPatternPiece>& pieces, size_t at,
+                 std::string* file) {
     if (at == pieces.size())
         return text.empty();
     const TPatternPiece& piece = pieces[at];
     if (piece.Kind == TPatternPiece::Literal)
         return text.substr(0, piece.Text.size()) == piece.Text &&
-               MatchPieces(text.substr(piece.Text.size()), pieces, at + 1);
+               MatchPieces(text.substr(piece.Text.size()), pieces, at + 1, file);
     // A directive takes some text: every length is tried, where the next piece can start.
     const std::string* next =
         at + 1 < pieces.size() && pieces[at + 1].Kind == TPatternPiece::Literal
@@ -539,27 +580,130 @@ bool MatchPieces(std::string_view text, const std::vector<TPatternPiece>& pieces
         if (next && text.compare(length, next->size(), *next) != 0)
             continue;
         if (IsDirectiveText(piece.Kind, text.substr(0, length)) &&
-            MatchPieces(text.substr(length), pieces, at + 1))
+            MatchPieces(text.substr(length), pieces, at + 1, file)) {
+            if (file && piece.Kind == TPatternPiece::File)
+                *file = text.substr(0, length);
             return true;
+        }
     }
     return false;
+}
+
+// Texts a program writes for a directive of the kind, and texts none writes for it.
+std::string FittingText(TPatternPiece::TKind kind) {
+    switch (kind) {
+    case TPatternPiece::File:
+        return "/tmp/a.pow";
+    case TPatternPiece::Whole:
+        return "12";
+    case TPatternPiece::Hex:
+        return "1F";
+    case TPatternPiece::Number:
+        return "-2.5";
+    default:
+        return "x";
+    }
+}
+
+std::vector<std::string> UnfittingTexts(TPatternPiece::TKind kind) {
+    switch (kind) {
+    case TPatternPiece::File:
+        return {""};
+    case TPatternPiece::Whole:
+        return {"", "x", "1-2"};
+    case TPatternPiece::Hex:
+        return {"", "xyz"};
+    case TPatternPiece::Number:
+        return {"", "nan", "inf", "-inf", "1-2-3", "x", "1e"};
+    default:
+        return {};
+    }
+}
+
+// The pattern's text with its directives filled by FittingText, but the one at bad
+// (counted among the directives) filled with badText.
+std::string FilledText(const std::vector<TPatternPiece>& pieces, int bad = -1,
+                       const std::string& badText = {}) {
+    std::string text;
+    int directive = 0;
+    for (const TPatternPiece& p : pieces) {
+        if (p.Kind == TPatternPiece::Literal)
+            text += p.Text;
+        else
+            text += directive++ == bad ? badText : FittingText(p.Kind);
+    }
+    return text;
 }
 
 } // namespace
 
 bool TRandomWalk::MatchesPattern(const std::string& text, const std::string& pattern) {
-    return MatchPieces(text, PatternPieces(pattern), 0);
+    return MatchPieces(text, PatternPieces(pattern), 0, nullptr);
 }
 
-bool TRandomWalk::IsRefusal(const std::exception& e) const {
+std::string TRandomWalk::NamingFile(const std::string& pattern, int n) {
+    std::string result = pattern;
+    size_t at = 0;
+    for (int i = 0; i < n; ++i, at += 2)
+        if ((at = result.find("%s", at)) == std::string::npos)
+            throw std::invalid_argument("no %s number " + std::to_string(n) + " in " + pattern);
+    at -= 2;
+    return result.replace(at, 2, kFileSlot);
+}
+
+bool TRandomWalk::MatchesRefusal(const std::type_info& type, const std::string& text,
+                                 std::string* file) const {
     for (const TRefusal& r : FRefusals) {
-        if (typeid(e) != *r.Class)
+        if (type != *r.Class)
             continue;
         for (const std::string& p : r.Patterns)
-            if (MatchesPattern(e.what(), p))
+            if (MatchPieces(text, PatternPieces(p), 0, file))
                 return true;
     }
     return false;
+}
+
+bool TRandomWalk::IsRefusal(const std::type_info& type, const std::string& text) const {
+    return MatchesRefusal(type, text, nullptr);
+}
+
+bool TRandomWalk::IsRefusal(const std::exception& e) const {
+    return IsRefusal(typeid(e), e.what());
+}
+
+std::vector<std::string> TRandomWalk::UnsoundRefusals() const {
+    // Texts of no refusal: an internal range error, a list index, a write to a file never
+    // opened, no text.
+    static const char* const kNoRefusal[] = {"", "Period index 3 out of range",
+                                             "List index out of bounds (5)", "File not open"};
+    std::vector<std::string> wrong;
+    std::vector<const std::type_info*> classes;
+    for (const TRefusal& r : FRefusals) {
+        const std::string name = ClassNameOf(*r.Class);
+        const auto same = [&](const std::type_info* c) { return *c == *r.Class; };
+        if (std::none_of(classes.begin(), classes.end(), same)) {
+            classes.push_back(r.Class);
+            for (const char* text : kNoRefusal)
+                if (IsRefusal(*r.Class, text))
+                    wrong.push_back(name + " \"" + text + "\" taken, a text of no refusal");
+        }
+        for (const std::string& p : r.Patterns) {
+            const std::vector<TPatternPiece> pieces = PatternPieces(p);
+            if (!IsRefusal(*r.Class, FilledText(pieces)))
+                wrong.push_back(name + " \"" + FilledText(pieces) + "\" refused, the text of " + p);
+            int directive = 0;
+            for (const TPatternPiece& piece : pieces) {
+                if (piece.Kind == TPatternPiece::Literal)
+                    continue;
+                for (const std::string& bad : UnfittingTexts(piece.Kind))
+                    if (const std::string text = FilledText(pieces, directive, bad);
+                        IsRefusal(*r.Class, text))
+                        wrong.push_back(name + " \"" + text + "\" taken, from " + p);
+                ++directive;
+            }
+        }
+    }
+    return wrong;
 }
 
 void TRandomWalk::Finding(const std::string& what) {
@@ -569,12 +713,90 @@ void TRandomWalk::Finding(const std::string& what) {
 }
 
 void TRandomWalk::ExceptionShown(const std::exception& e) {
-    if (IsRefusal(e)) {
-        Log("    error shown: " + std::string(e.what()));
+    SettleSaves();
+    std::string file;
+    if (!MatchesRefusal(typeid(e), e.what(), &file)) {
+        Finding("an exception no program means to show reached the application: " + ClassNameOf(e) +
+                " \"" + e.what() + "\"");
         return;
     }
-    Finding("an exception no program means to show reached the application: " + ClassNameOf(e) +
-            " \"" + e.what() + "\"");
+    if (const std::string kind = OwnFileRefused(file); !kind.empty()) {
+        Finding("the program refused a file it wrote itself, opened as the kind it was "
+                "saved (" +
+                kind + "): " + ClassNameOf(e) + " \"" + e.what() + "\"");
+        return;
+    }
+    Log("    error shown: " + std::string(e.what()));
+}
+
+TRandomWalk::TFileStamp TRandomWalk::StampOf(const std::string& path) {
+    TFileStamp stamp;
+    struct stat st {};
+    if (path.empty() || ::stat(path.c_str(), &st) != 0)
+        return stamp;
+    stamp.Exists = true;
+    stamp.Device = uint64_t(st.st_dev);
+    stamp.Inode = uint64_t(st.st_ino);
+    stamp.Size = uint64_t(st.st_size);
+    stamp.Modified = int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    return stamp;
+}
+
+std::string TRandomWalk::FileKey(const std::string& name) const {
+    namespace fs = std::filesystem;
+    if (name.empty())
+        return {};
+    fs::path p(name);
+    if (p.is_relative())
+        p = fs::path(FFolder) / p;
+    std::error_code ec;
+    const fs::path canonical = fs::weakly_canonical(p, ec);
+    return (ec ? p.lexically_normal() : canonical).string();
+}
+
+void TRandomWalk::FileNamed(const std::string& file, const std::string& kind, bool save) {
+    SettleSaves();
+    const std::string key = FileKey(file);
+    if (save) {
+        FSaving.push_back({key, kind, StampOf(key)});
+        return;
+    }
+    FOpened = key;
+    FOpenedKind = kind;
+    FOpenedStep = FStep;
+}
+
+void TRandomWalk::SettleSaves() {
+    for (const TSaving& s : FSaving) {
+        const TFileStamp now = StampOf(s.File);
+        if (!now.Exists || now == s.Before)
+            continue; // not written: a refused save leaves the file as it was
+        FSaved[s.File] = {s.Kind, now};
+        Log("    saved " + std::filesystem::path(s.File).filename().string() + " as \"" + s.Kind +
+            "\"");
+    }
+    FSaving.clear();
+}
+
+std::vector<std::string> TRandomWalk::SavedAs(const std::string& kind) const {
+    std::vector<std::string> files;
+    for (const auto& [file, saved] : FSaved)
+        if (saved.Kind == kind && StampOf(file) == saved.Stamp)
+            files.push_back(file);
+    return files;
+}
+
+std::string TRandomWalk::OwnFileRefused(const std::string& file) const {
+    if (file.empty() || FOpenedStep != FStep)
+        return {};
+    const std::string key = FileKey(file);
+    if (key != FOpened)
+        return {};
+    const auto saved = FSaved.find(key);
+    if (saved == FSaved.end() || saved->second.Kind != FOpenedKind ||
+        StampOf(key) != saved->second.Stamp)
+        return {};
+    return saved->second.Kind;
 }
 
 std::vector<std::pair<std::string, int>> TRandomWalk::Counts() const {
@@ -691,6 +913,7 @@ bool TRandomWalk::Step() {
     Act();
     ProcessMessages();
     Application->Idle();
+    SettleSaves();
     // A menu that came up in this step, by whatever way.
     QWidget* popup = QApplication::activePopupWidget();
     if (auto* menu = qobject_cast<QMenu*>(popup); menu && popup != popupBefore.data())

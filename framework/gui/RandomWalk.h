@@ -6,7 +6,8 @@
 // scroll bar's own menu among them, a cell editor or a held drag open), the menu bar (by
 // F10 and by clicks on it), the pop-up menus and drop-down lists that appear, the modal
 // windows that open (walked in their turn, then closed) and every dialog of the dialog
-// service answered at random. File dialogs are given names in the walk's own folder only.
+// service answered at random. File dialogs are given names in the walk's own folder only;
+// half the time an open dialog is given a file the walk saw saved as the dialog's kind.
 // The walk prints its seed and every step; the same seed takes the same steps (the clock
 // is the test kit's manual one), so a failing walk replays exactly from its seed and step
 // count.
@@ -15,8 +16,10 @@
 // either a refusal the program means to show (a number out of range, a file that cannot be
 // read) or a finding (an index out of bounds, a standard library error, a text no program
 // writes). Also findings: an error with no text of its own, a window left on screen that
-// nothing can close, a modal loop still running after its window is gone. The walk prints
-// a finding with its step and ends there.
+// nothing can close, a modal loop still running after its window is gone, and a refusal of
+// a file the program wrote itself, read back as the kind it was written (the walk keeps
+// which files its save dialogs had written, and as what): data the user saved and cannot
+// open again. The walk prints a finding with its step and ends there.
 
 #include "framework/gui/Controls.h"
 #include "framework/gui/Forms.h"
@@ -60,19 +63,32 @@ public:
     // ---- What the steps show
     // An exception of exactly the class E whose text matches one of the patterns is a
     // refusal the program means to show; any other text of the class is a finding. The
-    // patterns are Format patterns: %s stands for any text, %d for a whole number, %g, %f,
-    // %.2f ... for a number; a "%" that begins no directive ("100% and", "% must") is
-    // itself. The framework's own refusals are known from the start: its conversion texts
+    // patterns are Format patterns: %s stands for any text (none too), %d for a whole
+    // number, %g, %f, %.2f ... for a finite number; a "%" that begins no directive ("100%
+    // and", "% must") is itself. "%[file]", the walk's own, stands for the name of the file
+    // the refusal is about (never empty: a program names the file it could not read). The
+    // framework's own refusals are known from the start: its conversion texts
     // (EConvertError) and its texts for a file that cannot be opened, created, read or
     // written, each naming the file (EInOutError, EFOpenError, EFCreateError, and
     // EInvalidGraphic for a picture file).
     template <class E> void AddRefusal(std::vector<std::string> patterns) {
         FRefusals.push_back({&typeid(E), std::move(patterns)});
     }
-    // Whether the exception is one of the refusals.
+    // The Format pattern with its n-th "%s" (from 1) made "%[file]": a program's text that
+    // names a file, as a refusal pattern.
+    static std::string NamingFile(const std::string& pattern, int n = 1);
+    // Whether the exception is one of the refusals; whether a text of the class is.
     bool IsRefusal(const std::exception& e) const;
+    bool IsRefusal(const std::type_info& type, const std::string& text) const;
     // True when text reads as the Format pattern gives it.
     static bool MatchesPattern(const std::string& text, const std::string& pattern);
+    // A check of the refusal list itself. It must take each of its patterns with the
+    // directives filled as a program fills them, and refuse, for every class in it, texts
+    // no program shows: a text of no refusal (a range error without its range, a write to a
+    // file never opened, an empty text), and each pattern's text with one directive filled
+    // as no program fills it (an empty file name, a number that is none or is not finite).
+    // Answers what it gets wrong, a line each ("" none).
+    std::vector<std::string> UnsoundRefusals() const;
     // The findings, each with its step ("" lines none): the walk ends at the first.
     const std::vector<std::string>& Findings() const { return FFindings; }
 
@@ -112,6 +128,40 @@ private:
         const std::type_info* Class;
         std::vector<std::string> Patterns;
     };
+    // What tells one state of a file from another: a write puts a new file in its place (a
+    // new inode) or changes its time or size.
+    struct TFileStamp {
+        bool Exists = false;
+        uint64_t Device = 0, Inode = 0, Size = 0;
+        int64_t Modified = 0; // ns
+        bool operator==(const TFileStamp&) const = default;
+    };
+    static TFileStamp StampOf(const std::string& path);
+    // A file as the walk keeps it: the absolute path, "" for no name.
+    std::string FileKey(const std::string& name) const;
+    // A file named in a save dialog, written or not by the end of the step.
+    struct TSaving {
+        std::string File, Kind;
+        TFileStamp Before;
+    };
+    // A file the program wrote after a save dialog named it: its kind (the dialog's filter)
+    // and its state then.
+    struct TSaved {
+        std::string Kind;
+        TFileStamp Stamp;
+    };
+    // Called when a file dialog was answered (kind: its filter).
+    void FileNamed(const std::string& file, const std::string& kind, bool save);
+    // The files the walk saw saved as the kind, unchanged since.
+    std::vector<std::string> SavedAs(const std::string& kind) const;
+    // Settles the saves named so far: a file written since is kept as the kind it was saved.
+    void SettleSaves();
+    // The kind of the file a refusal names, when the step read it after an open dialog named
+    // it, and the walk had seen it written as that kind, unchanged since ("" otherwise).
+    std::string OwnFileRefused(const std::string& file) const;
+    // Whether the text of the class is a refusal; file: what its "%[file]" took.
+    bool MatchesRefusal(const std::type_info& type, const std::string& text,
+                        std::string* file) const;
 
     // One step on the topmost window; false when the walk has no step left.
     bool Step();
@@ -164,6 +214,11 @@ private:
     std::vector<TCustomForm*> FModal; // the modal forms being walked, innermost last
     std::vector<std::pair<TCustomForm*, std::unique_ptr<TGoneFlag>>> FProgramWindows;
     std::vector<TRefusal> FRefusals;
+    std::vector<TSaving> FSaving;
+    std::map<std::string, TSaved> FSaved;
+    // The file the last open dialog named, its kind and step.
+    std::string FOpened, FOpenedKind;
+    int FOpenedStep = -1;
     std::vector<std::string> FFindings;
     std::map<std::string, int> FCounts;
     int FCloseWays[4] = {}; // the closes by CloseWithOpen, by way

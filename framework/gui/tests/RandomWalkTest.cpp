@@ -500,10 +500,96 @@ TEST_F(RandomWalkTest, AWindowIsClosedWhileItsScrollBarsMenuRunsItsOwnLoop) {
     EXPECT_EQ(Application->ModalLevel(), 0);
 }
 
+// Two kinds of file, each saved by a button, and a reader of the first kind. The first
+// kind's saver writes only names ending in ".a" (it refuses the others and leaves them as
+// they were); with lossy, it writes what its reader refuses. The reader refuses every file
+// that does not begin with "A": files of the second kind, the walk's own.
+struct TTwoKinds {
+    bool Lossy = false;
+    std::map<std::string, char> Writer; // of each file, the last kind written into it
+    int ReadBack = 0;                   // files the reader took that it wrote itself
+    int OtherRefused = 0;               // files of the second kind it refused
+
+    void AddTo(TWalkedForm& f) {
+        auto save = [this, &f](const char* name, int left, char kind) {
+            f.Add<TButton>(name, left, 120)->SetOnClick([this, kind](TObject*) {
+                TSaveDialog dialog(nullptr);
+                dialog.SetFilter(kind == 'A' ? "Αρχεία Α|*.a" : "Αρχεία Β|*.b");
+                if (!dialog.Execute())
+                    return;
+                const std::string name = dialog.FileName();
+                if (kind == 'A' && !name.ends_with(".a"))
+                    throw EInOutError("Unable to write to " + name);
+                std::ofstream(name) << (kind == 'A' && Lossy ? "lost\n" : std::string(1, kind));
+                Writer[name] = kind;
+            });
+        };
+        save("btSaveA", 10, 'A');
+        save("btSaveB", 100, 'B');
+        f.Add<TButton>("btOpenA", 190, 120)->SetOnClick([this](TObject*) {
+            TOpenDialog dialog(nullptr);
+            dialog.SetFilter("Αρχεία Α|*.a");
+            if (!dialog.Execute())
+                return;
+            const std::string name = dialog.FileName();
+            std::ifstream in(name);
+            std::string line;
+            std::getline(in, line);
+            const auto writer = Writer.find(name);
+            if (line != "A") {
+                if (writer != Writer.end() && writer->second == 'B')
+                    ++OtherRefused;
+                throw EInOutError(Format("Το αρχείο %s δεν είναι αρχείο Α", {name}));
+            }
+            if (writer != Writer.end())
+                ++ReadBack;
+        });
+        f.SetOnCloseQuery([](TObject*, bool& canClose) { canClose = false; });
+    }
+};
+
+TEST_F(RandomWalkTest, AFileTheProgramWroteAndCannotReadBackAsItsKindIsAFinding) {
+    for (const bool lossy : {false, true}) {
+        SCOPED_TRACE(lossy ? "a reader that refuses what its saver wrote" : "a sound program");
+        TTwoKinds kinds;
+        kinds.Lossy = lossy;
+        std::ostringstream log;
+        int taken = 0;
+        const int steps = 1500;
+        std::unique_ptr<TestKit::TRandomWalk> walk;
+        {
+            delete FForm;
+            FForm = new TWalkedForm(nullptr);
+            kinds.AddTo(*FForm);
+            FForm->Show();
+            TestKit::ProcessMessages();
+            walk = std::make_unique<TestKit::TRandomWalk>(4, FDir, log);
+            walk->AddRefusal<EInOutError>({"Το αρχείο %[file] δεν είναι αρχείο Α"});
+            taken = walk->Run(steps);
+        }
+        if (lossy) {
+            ASSERT_EQ(walk->Findings().size(), 1u) << log.str();
+            EXPECT_NE(walk->Findings()[0].find("the program refused a file it wrote itself, "
+                                               "opened as the kind it was saved (Αρχεία Α|*.a)"),
+                      std::string::npos)
+                << walk->Findings()[0];
+            continue;
+        }
+        EXPECT_EQ(taken, steps);
+        ASSERT_TRUE(walk->Findings().empty()) << walk->Findings()[0];
+        // Files it wrote read back, files of the other kind and files whose save was
+        // refused refused; the walk logged what it saw saved, and as what.
+        EXPECT_GT(kinds.ReadBack, 0);
+        EXPECT_GT(kinds.OtherRefused, 0);
+        EXPECT_NE(log.str().find("as \"Αρχεία Α|*.a\""), std::string::npos);
+        EXPECT_NE(log.str().find("as \"Αρχεία Β|*.b\""), std::string::npos);
+    }
+}
+
 TEST(RandomWalkPatternTest, TextsMatchTheFormatPatternsTheyWereMadeBy) {
     struct TCase {
         const char* Text;
-        const char* Pattern;
+        std::string Pattern;
         bool Matches;
     } cases[] = {
         {"Το 'abc' δεν είναι έγκυρος αριθμός", FrameworkTexts::InvalidFloat, true},
@@ -538,14 +624,70 @@ TEST(RandomWalkPatternTest, TextsMatchTheFormatPatternsTheyWereMadeBy) {
         {"Το αρχείο a.pph, γραμμή 12", "Το αρχείο %s, γραμμή %d", true},
         {"Το αρχείο a.pph, γραμμή δώδεκα", "Το αρχείο %s, γραμμή %d", false},
         {"Επιτρεπτές τιμές: από -1,5 έως 1e+308.", "Επιτρεπτές τιμές: από %g έως %g.", true},
-        {"Επιτρεπτές τιμές: από -inf έως 0.", "Επιτρεπτές τιμές: από %g έως %g.", true},
+        {"Επιτρεπτές τιμές: από 1.234,5 έως 1E308.", "Επιτρεπτές τιμές: από %g έως %g.", true},
         {"Επιτρεπτές τιμές: από κάτι έως 0.", "Επιτρεπτές τιμές: από %g έως %g.", false},
+        // A number is finite, and one number: no bound of a range is "nan" or "inf".
+        {"Επιτρεπτές τιμές: από -inf έως 0.", "Επιτρεπτές τιμές: από %g έως %g.", false},
+        {"Επιτρεπτές τιμές: από nan έως inf.", "Επιτρεπτές τιμές: από %g έως %g.", false},
+        {"Επιτρεπτές τιμές: από 1-2-3 έως 4.", "Επιτρεπτές τιμές: από %g έως %g.", false},
+        {"Επιτρεπτές τιμές: από 1..2 έως 4.", "Επιτρεπτές τιμές: από %g έως %g.", false},
+        {"Επιτρεπτές τιμές: από  έως 4.", "Επιτρεπτές τιμές: από %g έως %g.", false},
+        {"Τιμή 1e από 2", "Τιμή %g από %d", false},
+        {"Τιμή   2.50", "Τιμή %6.2f", true},
+        // "%s" takes any text, none too; a file name is never empty.
+        {"Το '' δεν είναι έγκυρη ώρα", FrameworkTexts::InvalidTime, true},
+        {"Unable to write to /tmp/a.pph", "Unable to write to %[file]", true},
+        {"Unable to write to ", "Unable to write to %[file]", false},
+        {"Το αρχείο \"\" δεν μπορεί να ανοιχτεί. Δεν υπάρχει",
+         TestKit::TRandomWalk::NamingFile(FrameworkTexts::CannotOpenFile), false},
+        {"Το αρχείο \"a b.pow\" δεν μπορεί να ανοιχτεί. ",
+         TestKit::TRandomWalk::NamingFile(FrameworkTexts::CannotOpenFile), true},
         {"Τιμή 0.25 από 1.00", "Τιμή %0.2f από %.2f", true},
         {"Στοιχείο 3: a", "Στοιχείο %0:d: %1:s", true},
     };
     for (const TCase& c : cases)
         EXPECT_EQ(TestKit::TRandomWalk::MatchesPattern(c.Text, c.Pattern), c.Matches)
             << c.Text << " / " << c.Pattern;
+}
+
+TEST(RandomWalkPatternTest, TheRefusalListIsCheckedForTextsNoProgramShows) {
+    std::ostringstream log;
+    // The framework's own refusals are sound.
+    TestKit::TRandomWalk walk(1, "/tmp", log);
+    for (const std::string& wrong : walk.UnsoundRefusals())
+        ADD_FAILURE() << wrong;
+    // A pattern that takes a range error with any text, one that takes a bound that is no
+    // number, a file name standing for the whole text: each is reported with a text it
+    // takes.
+    struct TCase {
+        const char* Name;
+        std::function<void(TestKit::TRandomWalk&)> Add;
+        const char* Reported;
+    } cases[] = {
+        {"any text", [](auto& w) { w.template AddRefusal<EListError>({"%s"}); },
+         "EListError \"Period index 3 out of range\" taken"},
+        {"any range",
+         [](auto& w) {
+             w.template AddRefusal<EListError>(
+                 {"Επιτρεπτές τιμές: από %g έως %g.", "Επιτρεπτές τιμές: %s"});
+         },
+         "\"Επιτρεπτές τιμές: από nan έως -2.5.\" taken"},
+        {"a file name alone",
+         [](auto& w) {
+             w.template AddRefusal<EListError>({"Στοιχείο %d", "%[file]"});
+         },
+         "EListError \"List index out of bounds (5)\" taken"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TestKit::TRandomWalk loose(1, "/tmp", log);
+        c.Add(loose);
+        const std::vector<std::string> wrong = loose.UnsoundRefusals();
+        std::string all;
+        for (const std::string& w : wrong)
+            all += w + "\n";
+        EXPECT_NE(all.find(c.Reported), std::string::npos) << all;
+    }
 }
 
 } // namespace
