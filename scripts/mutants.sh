@@ -315,6 +315,28 @@ mutation drag-outlives-its-source now framework/gui/DragDrop.cpp \
     'return;' \
     'gui_tests:^DragDropTest\.FreeingTheSourcesWindow'
 
+# 39. Every control that takes the focus shows it: the mutant leaves the style's focus mark
+#     to the toolkit's own rule (only after a Tab the toolkit handled), so drop-downs,
+#     check boxes and radio buttons show nothing of the focus the window controls move.
+mutation focus-mark-only-after-toolkit-tab now framework/gui/ToolkitStyle.cpp \
+    'FOption->state \|= QStyle::State_KeyboardFocusChange;' \
+    '(void)FOption;' \
+    'app_tests:^WindowKeyboardJourneyTest\.DeviceEditorAndCatalogue app_tests:^(Window)?KeyboardJourneyTest\.'
+
+# 40. A focused push button draws its focus rectangle; the mutant leaves only the frame,
+#     which the default button shows anyway, so Tab onto it changes nothing on the screen.
+mutation push-button-without-focus-rectangle now framework/gui/ToolkitStyle.cpp \
+    'if \(element == CE_PushButton && \(option->state & State_HasFocus\)\)' \
+    'if (false)' \
+    'app_tests:^WindowKeyboardJourneyTest\.DeviceEditorAndCatalogue app_tests:^(Window)?KeyboardJourneyTest\.'
+
+# 41. A list view repaints when it takes or loses the focus; the mutant keeps its old
+#     picture, so the selected item's mark does not follow the focus.
+mutation list-view-focus-not-repainted now framework/gui/ListView.cpp \
+    'Invalidate\(\); // the focus marks the selected item, or the list' \
+    '// the focus marks the selected item, or the list' \
+    'app_tests:^WindowKeyboardJourneyTest\.DeviceEditorAndCatalogue app_tests:^KeyboardJourneyTest\.'
+
 # ---------------------------------------------------------------------------
 
 usage() {
