@@ -321,21 +321,28 @@ mutation drag-outlives-its-source now framework/gui/DragDrop.cpp \
 mutation focus-mark-only-after-toolkit-tab now framework/gui/ToolkitStyle.cpp \
     'FOption->state \|= QStyle::State_KeyboardFocusChange;' \
     '(void)FOption;' \
-    'app_tests:^WindowKeyboardJourneyTest\.DeviceEditorAndCatalogue app_tests:^(Window)?KeyboardJourneyTest\.'
+    'gui_tests:^ToolkitStyleTest\. app_tests:^WindowKeyboardJourneyTest\.DeviceEditorAndCatalogue app_tests:^(Window)?KeyboardJourneyTest\.'
 
 # 40. A focused push button draws its focus rectangle; the mutant leaves only the frame,
 #     which the default button shows anyway, so Tab onto it changes nothing on the screen.
 mutation push-button-without-focus-rectangle now framework/gui/ToolkitStyle.cpp \
     'if \(element == CE_PushButton && \(option->state & State_HasFocus\)\)' \
     'if (false)' \
-    'app_tests:^WindowKeyboardJourneyTest\.DeviceEditorAndCatalogue app_tests:^(Window)?KeyboardJourneyTest\.'
+    'gui_tests:^ToolkitStyleTest\. app_tests:^WindowKeyboardJourneyTest\.DeviceEditorAndCatalogue app_tests:^(Window)?KeyboardJourneyTest\.'
 
 # 41. A list view repaints when it takes or loses the focus; the mutant keeps its old
 #     picture, so the selected item's mark does not follow the focus.
 mutation list-view-focus-not-repainted now framework/gui/ListView.cpp \
     'Invalidate\(\); // the focus marks the selected item, or the list' \
     '// the focus marks the selected item, or the list' \
-    'app_tests:^WindowKeyboardJourneyTest\.DeviceEditorAndCatalogue app_tests:^KeyboardJourneyTest\.'
+    'gui_tests:^ToolkitStyleTest\. app_tests:^WindowKeyboardJourneyTest\.DeviceEditorAndCatalogue app_tests:^KeyboardJourneyTest\.'
+
+# 42. The navigation bar's current page button shows the bar's focus; the mutant draws no
+#     mark there, so Tab onto the bar changes nothing a user sees.
+mutation navigation-bar-focus-unmarked now controls/fxButton.cpp \
+    'const bool groupFocus = FDown && Parent\(\) && Parent\(\)->Focused\(\);' \
+    'const bool groupFocus = false;' \
+    'app_tests:^KeyboardJourneyTest\.EveryComponentEditorOfTheDesignPage app_tests:^(Window)?KeyboardJourneyTest\.'
 
 # ---------------------------------------------------------------------------
 
