@@ -747,7 +747,11 @@ void TFxCustomBitBtn::DrawContent(TCanvas* canvas, const TRect& /*r*/) {
               std::min(ClientWidth(), FTextRect.Right), std::min(ClientHeight(), FTextRect.Bottom));
     DrawGlyph(canvas);
     DrawCaption(canvas);
-    if (FOptions.Contains(boFocusRect) && FOptions.Contains(boFocusable) && Focused()) {
+    // A button held down in a group that has the focus is the group's current item, which
+    // its arrow keys move: it shows the group's focus.
+    const bool groupFocus = FDown && Parent() && Parent()->Focused();
+    if ((FOptions.Contains(boFocusRect) && FOptions.Contains(boFocusable) && Focused()) ||
+        groupFocus) {
         TRect u(std::min(FTextRect.Left, FGlyphRect.Left) - 2,
                 std::min(FTextRect.Top, FGlyphRect.Top) - 2,
                 std::max(FTextRect.Right, FGlyphRect.Right) + 2,

@@ -544,6 +544,13 @@ void TFxCustomButtonGroup::HandleMessage(TMessage& message) {
     case WM_GETDLGCODE:
         message.Result = DLGC_WANTARROWS;
         return;
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+        // The selected item's button shows the group's focus.
+        TFxCustomTransparentPanel::HandleMessage(message);
+        if (TFxButtonGroupItem* item = SelectedItem(); item && item->Button())
+            item->Button()->Invalidate();
+        return;
     default:
         TFxCustomTransparentPanel::HandleMessage(message);
     }

@@ -365,6 +365,35 @@ mutation walk-range-error-any-text now walk/ProgramRefusals.cpp \
     '"Επιτρεπτές τιμές: από %g έως %g.", "%s"}' \
     'walk_tests:^ProgramRefusalsTest\.'
 
+# 46. Every control that takes the focus shows it: the mutant leaves the style's focus mark
+#     to the toolkit's own rule (only after a Tab the toolkit handled), so drop-downs,
+#     check boxes and radio buttons show nothing of the focus the window controls move.
+mutation focus-mark-only-after-toolkit-tab now framework/gui/ToolkitStyle.cpp \
+    'FOption->state \|= QStyle::State_KeyboardFocusChange;' \
+    '(void)FOption;' \
+    'gui_tests:^ToolkitStyleTest\. app_tests:^WindowKeyboardJourneyTest\.DeviceEditorAndCatalogue app_tests:^(Window)?KeyboardJourneyTest\.'
+
+# 47. A focused push button draws its focus rectangle; the mutant leaves only the frame,
+#     which the default button shows anyway, so Tab onto it changes nothing on the screen.
+mutation push-button-without-focus-rectangle now framework/gui/ToolkitStyle.cpp \
+    'if \(element == CE_PushButton && \(option->state & State_HasFocus\)\)' \
+    'if (false)' \
+    'gui_tests:^ToolkitStyleTest\. app_tests:^WindowKeyboardJourneyTest\.DeviceEditorAndCatalogue app_tests:^(Window)?KeyboardJourneyTest\.'
+
+# 48. A list view repaints when it takes or loses the focus; the mutant keeps its old
+#     picture, so the selected item's mark does not follow the focus.
+mutation list-view-focus-not-repainted now framework/gui/ListView.cpp \
+    'Invalidate\(\); // the focus marks the selected item, or the list' \
+    '// the focus marks the selected item, or the list' \
+    'gui_tests:^ToolkitStyleTest\. app_tests:^WindowKeyboardJourneyTest\.DeviceEditorAndCatalogue app_tests:^KeyboardJourneyTest\.'
+
+# 49. The navigation bar's current page button shows the bar's focus; the mutant draws no
+#     mark there, so Tab onto the bar changes nothing a user sees.
+mutation navigation-bar-focus-unmarked now controls/fxButton.cpp \
+    'const bool groupFocus = FDown && Parent\(\) && Parent\(\)->Focused\(\);' \
+    'const bool groupFocus = false;' \
+    'app_tests:^KeyboardJourneyTest\.EveryComponentEditorOfTheDesignPage app_tests:^(Window)?KeyboardJourneyTest\.'
+
 # ---------------------------------------------------------------------------
 
 usage() {

@@ -13,6 +13,7 @@
 #include "ReadingOrder.h"
 
 #include "framework/core/Classes.h"
+#include "framework/gui/Bitmaps.h"
 #include "framework/gui/Clipboard.h"
 #include "framework/gui/Forms.h"
 #include "framework/gui/Grids.h"
@@ -98,10 +99,25 @@ inline bool TakesTab(TWinControl* c) {
                  (c->Perform(WM_GETDLGCODE) & DLGC_WANTTAB) != 0);
 }
 
+// The focus shows where it is: the stop a Tab press leaves and the one it reaches each look
+// different on the screen afterwards (as painted, not drawn anew for the check).
+inline void CheckFocusShown(TWinControl* stop, const TBitmap& before, const std::string& key,
+                            const char* move, const std::string& where, TFaults& faults) {
+    TBitmap after;
+    TestKit::ShownPicture(stop, after);
+    if (before.Empty() || after.Empty())
+        faults.Add(where,
+                   key + " " + move + " " + NameOf(stop) + ", which the screen does not show");
+    else if (TestKit::SamePicture(before, after))
+        faults.Add(where, key + " " + move + " " + NameOf(stop) +
+                              " and not one pixel of it changes on the screen");
+}
+
 // The tab order follows reading order (or a departure listed with its reason); from the
 // first stop, one round of Tab and one of Shift+Tab: each press leaves the focus
 // inside the window on the next stop of the tab order (Shift+Tab on the one before), every
-// stop is reached once in each round and the round ends where it began. A control that
+// stop is reached once in each round and the round ends where it began; each press changes
+// on the screen both the stop it leaves and the one it reaches. A control that
 // keeps Tab for its cells is one stop: the round goes on from the stop after it. The
 // controls of mustReach must be among the stops reached.
 inline void TabRounds(TCustomForm* form, const std::string& where, TFaults& faults,
@@ -133,6 +149,9 @@ inline void TabRounds(TCustomForm* form, const std::string& where, TFaults& faul
         for (int i = 0; i < n && Open(form, gone); ++i) {
             const int next = forward ? (at + 1) % n : (at + n - 1) % n;
             TWinControl* before = FindFocusedControl();
+            TBitmap leftBefore, reachedBefore;
+            TestKit::ShownPicture(stops[size_t(at)], leftBefore);
+            TestKit::ShownPicture(stops[size_t(next)], reachedBefore);
             TestKit::PressKey(VK_TAB, forward ? TShiftState{} : TShiftState{ssShift});
             if (!Open(form, gone))
                 return;
@@ -160,6 +179,10 @@ inline void TabRounds(TCustomForm* form, const std::string& where, TFaults& faul
             }
             if (got < 0)
                 continue;
+            if (got == next && next != at) {
+                CheckFocusShown(stops[size_t(at)], leftBefore, key, "leaves", where, faults);
+                CheckFocusShown(stops[size_t(next)], reachedBefore, key, "reaches", where, faults);
+            }
             ++hits[size_t(got)];
             at = got;
         }

@@ -531,6 +531,10 @@ void TListView::HandleMessage(TMessage& message) {
             }
         }
         break;
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+        Invalidate(); // the focus marks the selected item, or the list
+        break;
     default:
         break;
     }
@@ -707,6 +711,16 @@ void TListView::PaintControl() {
     }
     if (last >= 0)
         PaintItem(canvas, last);
+    // With no item selected, the focus rectangle shows that the list has the focus: on the
+    // first item, which the arrow keys select first, or round an empty list.
+    if (!FSelected && Focused()) {
+        TRect mark = ItemCount() > 0 ? ItemRect(0) : client;
+        if (ItemCount() == 0 && FViewStyle == vsReport)
+            mark.Top = HeaderHeight();
+        InflateRect(mark, -1, -1);
+        canvas->Brush()->SetStyle(bsSolid);
+        canvas->DrawFocusRect(mark);
+    }
     if (FViewStyle == vsReport) {
         int left = -FOrigin.X;
         for (int c = 0; c < ColumnCount(); ++c) {

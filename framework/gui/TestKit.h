@@ -195,6 +195,12 @@ bool SaveBitmapToPng(const TBitmap& bitmap, const std::string& fileName);
 // What the screen shows in r (screen coordinates), as its display composes it: on a real
 // display the pixels a person sees, windows that lie above the program's included.
 void GrabScreen(const TRect& r, TBitmap& bitmap);
+// What the screen shows of the control now, as its window last painted it (the window's
+// backing store): no painting is done for the picture, so a change the control never
+// repainted does not show. Empty when the control's window is not shown.
+void ShownPicture(TControl* control, TBitmap& picture);
+// The two pictures have the same size and pixels.
+bool SamePicture(const TBitmap& a, const TBitmap& b);
 // The screen rectangles of the program's top-level windows that are shown now, controls'
 // windows and the program's own helper windows (a drag's picture, a hint) alike.
 std::vector<TRect> ShownTopLevelWindows();
