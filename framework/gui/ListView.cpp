@@ -531,6 +531,12 @@ void TListView::HandleMessage(TMessage& message) {
             }
         }
         break;
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+        // The selected item shows the highlight and its focus mark only while the list has
+        // the focus.
+        Invalidate();
+        break;
     default:
         break;
     }

@@ -73,6 +73,9 @@ public:
     bool IsRefusal(const std::exception& e) const;
     // True when text reads as the Format pattern gives it.
     static bool MatchesPattern(const std::string& text, const std::string& pattern);
+    // After each step, the window on top compared with a fresh paint of it (StaleScreen.h):
+    // a window that shows what a fresh paint does not is a finding. Off by default.
+    void SetScreenCheck(bool on) { FScreenCheck = on; }
     // The findings, each with its step ("" lines none): the walk ends at the first.
     const std::vector<std::string>& Findings() const { return FFindings; }
 
@@ -154,6 +157,8 @@ private:
     void ExceptionShown(const std::exception& e);
     // Windows on screen that nothing can close, looked for between outer steps.
     void CheckWindows();
+    // The top window against a fresh paint of it (in StaleScreen.cpp).
+    void CheckScreen();
     std::string Prefix() const;
 
     uint64_t FState;
@@ -169,6 +174,7 @@ private:
     int FCloseWays[4] = {}; // the closes by CloseWithOpen, by way
     int FStep = 0;
     int FLimit = 0;
+    bool FScreenCheck = false;
 };
 
 } // namespace TestKit
