@@ -7,6 +7,7 @@
 #include "framework/gui/WindowBridge.h"
 
 #include <QApplication>
+#include <QBackingStore>
 #include <QImage>
 #include <QPixmap>
 #include <QScreen>
@@ -15,19 +16,38 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace TestKit {
 
 namespace {
 
-// What the screen holds of the top-level window: on the off-screen platform its backing
-// store, on a display the pixels the display shows.
-QImage ScreenPixels(QWidget* top) {
-    QScreen* screen = top->screen();
-    if (!screen || !top->isVisible())
+// What the screen holds of the top-level window: its backing store, the picture the
+// window system shows (read where it lies when the store keeps it in memory, as the
+// off-screen and X platforms do; else through the screen), as 32-bit pixels. With copy, a
+// picture of its own; else valid until the window paints again.
+QImage ScreenPixels(QWidget* top, bool copy) {
+    if (!top->isVisible())
         return QImage();
-    return screen->grabWindow(top->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    QBackingStore* store = top->backingStore();
+    QPaintDevice* device = store ? store->paintDevice() : nullptr;
+    if (device && device->devType() == QInternal::Image) {
+        const auto* image = static_cast<const QImage*>(device);
+        if (image->depth() == 32 && image->width() >= top->width() &&
+            image->height() >= top->height()) {
+            const QImage shown(image->constBits(), top->width(), top->height(),
+                               image->bytesPerLine(), image->format());
+            return copy ? shown.copy() : shown;
+        }
+    }
+    QScreen* screen = top->screen();
+    if (!screen)
+        return QImage();
+    QImage image = screen->grabWindow(top->winId()).toImage();
+    if (image.depth() != 32)
+        image = image.convertToFormat(QImage::Format_RGB32);
+    return image;
 }
 
 // Every form of the tree (the window and the forms docked in it) told its size again, as
@@ -106,7 +126,7 @@ TStaleScreen CheckFreshScreen(TWinControl* form, TBitmap* screen, TBitmap* fresh
     QWidget* top = w ? w->window() : nullptr;
     if (!top || !top->isVisible() || !top->updatesEnabled())
         return result;
-    const QImage before = ScreenPixels(top);
+    const QImage before = ScreenPixels(top, true);
     if (before.isNull())
         return result;
     // The whole window painted again, at once, into what the screen shows.
@@ -117,22 +137,29 @@ TStaleScreen CheckFreshScreen(TWinControl* form, TBitmap* screen, TBitmap* fresh
     for (QWidget* child : top->findChildren<QWidget*>())
         child->update();
     top->repaint();
-    const QImage after = ScreenPixels(top);
+    const QImage after = ScreenPixels(top, false);
     if (screen)
         screen->SetImage(before);
     if (fresh)
-        fresh->SetImage(after);
+        fresh->SetImage(after.copy());
     result.Width = std::min(before.width(), after.width());
     result.Height = std::min(before.height(), after.height());
     const QRect caret = CaretRect(top);
     const int width = result.Width, height = result.Height;
-    std::vector<uint8_t> differs(size_t(width) * size_t(height), 0);
+    // Kept between checks: a walk checks after every step.
+    static std::vector<uint8_t> differs, rowDiffers;
+    differs.assign(size_t(width) * size_t(height), 0);
+    rowDiffers.assign(size_t(height), 0);
     for (int y = 0; y < height; ++y) {
         const auto* a = reinterpret_cast<const QRgb*>(before.constScanLine(y));
         const auto* b = reinterpret_cast<const QRgb*>(after.constScanLine(y));
-        for (int x = 0; x < width; ++x)
-            differs[size_t(y) * size_t(width) + size_t(x)] =
-                (a[x] & 0xFFFFFF) != (b[x] & 0xFFFFFF) && !caret.contains(x, y);
+        if (std::memcmp(a, b, size_t(width) * sizeof(QRgb)) == 0)
+            continue;
+        for (int x = 0; x < width; ++x) {
+            const bool differ = (a[x] & 0xFFFFFF) != (b[x] & 0xFFFFFF) && !caret.contains(x, y);
+            differs[size_t(y) * size_t(width) + size_t(x)] = differ;
+            rowDiffers[size_t(y)] |= uint8_t(differ);
+        }
     }
     auto differsAt = [&](int x, int y) {
         return x >= 0 && y >= 0 && x < width && y < height &&
@@ -141,6 +168,8 @@ TStaleScreen CheckFreshScreen(TWinControl* form, TBitmap* screen, TBitmap* fresh
     QPoint first(-1, -1);
     QRect where;
     for (int y = 0; y < height; ++y) {
+        if (!rowDiffers[size_t(y)])
+            continue;
         const auto* a = reinterpret_cast<const QRgb*>(before.constScanLine(y));
         const auto* b = reinterpret_cast<const QRgb*>(after.constScanLine(y));
         for (int x = 0; x < width; ++x) {
