@@ -204,8 +204,7 @@ void TRandomWalk::CheckScreen() {
     const TStaleScreen s = CheckFreshScreen(form, &screen, &fresh);
     if (!s.Stale())
         return;
-    Finding("the window " + NameOf(form) + " shows what a fresh paint of it does not: " +
-            s.Text());
+    Finding("the window " + NameOf(form) + " shows what a fresh paint of it does not: " + s.Text());
     // Both pictures in the walk's folder, for a person to look at (kept with --keep).
     const std::string stem = FFolder + "/stale-step-" + std::to_string(FStep);
     if (SaveBitmapToPng(screen, stem + "-screen.png") &&
