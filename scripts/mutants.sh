@@ -320,7 +320,7 @@ mutation drag-outlives-its-source now framework/gui/DragDrop.cpp \
 mutation workbench-sizing-leaves-grid now app/WDataEd.cpp \
     '~TGridRepaint\(\) \{ Grid->Invalidate\(\); \}' \
     '~TGridRepaint() {}' \
-    'app_tests:^WDataEdTest\.CommandsLeaveTheGrid'
+    'app_tests:^WDataEdTest\.CommandsLeaveTheGrid random_walk:^random_walk_Orvanti_15$'
 
 # 40. ... and after "FCalc": the mutant leaves it as it was.
 mutation workbench-fcalc-leaves-grid now app/WDataEd.cpp \
@@ -340,7 +340,7 @@ mutation rose-kept-after-editor now windrose/WindRose.cpp \
 mutation grid-moves-past-refused-cell now framework/gui/Grids.cpp \
     '(\s*if \(!FOptions\.Contains\(goAlwaysShowEditor\)\)\n\s*HideEditor\(\);)(\n\s*TGridRect oldSel = Selection\(\);\n\s*FCurrent = \{aCol, aRow\};)' \
     '$2$1' \
-    'app_tests:^DesignTest\.ARefusedCell'
+    'app_tests:^DesignTest\.ARefusedCell random_walk:^random_walk_Orvanti_15$'
 
 # 43. The oracle paints the window afresh before it compares: the mutant compares the screen
 #     with itself and finds nothing stale.
@@ -354,7 +354,7 @@ mutation stale-screen-without-repaint now framework/gui/StaleScreen.cpp \
 mutation list-view-keeps-focus-look now framework/gui/ListView.cpp \
     '\n\s*case WM_SETFOCUS:\n\s*case WM_KILLFOCUS:\n(\s*//[^\n]*\n)*\s*Invalidate\(\);\n\s*break;' \
     '' \
-    'gui_tests:^StaleScreenTest\.ListHighlight'
+    'gui_tests:^StaleScreenTest\.ListHighlight random_walk:^random_walk_Orvanti_6$'
 
 # 45. A default button loses its frame while another button has the focus: the mutant
 #     leaves the frame drawn.
