@@ -609,6 +609,8 @@ void TfmWDataEd::Button1Click(TObject*) {
 
 void TfmWDataEd::BtnFCalcClick(TObject*) {
     Recalc();
+    // The grid shows the hourly results: repainted with them, as the summary is.
+    gdEditor->Invalidate();
 }
 
 void TfmWDataEd::actChgWGExecute(TObject*) {
@@ -619,6 +621,7 @@ void TfmWDataEd::actChgWGExecute(TObject*) {
         return;
     FWorkbenchCurve = std::move(curve);
     Recalc();
+    gdEditor->Invalidate();
 }
 
 void TfmWDataEd::actLoadWindDataExecute(TObject*) {
@@ -718,6 +721,12 @@ void TfmWDataEd::SizeBattery(double tolerance) {
     uint8_t err = 0;
     Bisect(0, kSizingUpperFactor * annualLoad, tolerance, kSizingMaxIter, GeneratorShareResidual,
            root, fRoot, iter, err);
+    // The evaluations rewrote the hourly arrays the grid shows, whichever way the sizing
+    // ends.
+    struct TGridRepaint {
+        TExDrawGrid* Grid;
+        ~TGridRepaint() { Grid->Invalidate(); }
+    } repaint{gdEditor};
     if (err != 0) {
         ShowMessage(Format("error num : %d iters[%d]", {int(err), iter}));
         // The evaluations rewrote the hourly arrays: back to the capacity in force.

@@ -111,6 +111,10 @@ void TfmWGEd::UpdateRowCount() {
 }
 
 void TfmWGEd::FormCreate(TObject*) {
+    ShowCurve();
+}
+
+void TfmWGEd::ShowCurve() {
     FLoading = true;
     try {
         UpdateRowCount();
@@ -191,7 +195,8 @@ void TfmWGEd::actOpenPowExecute(TObject*) {
     // The rated speed is the project's, not the file's.
     curve->SetRatedSpeed(PwrCurve->RatedSpeed());
     PwrCurve = std::move(curve);
-    UpdateRowCount();
+    // The boxes show the opened curve's model and rated power, as the grid its points.
+    ShowCurve();
     gdPC->Invalidate();
 }
 

@@ -40,6 +40,8 @@ public:
 
     // Rows: the header and one per point, at least one data row.
     void UpdateRowCount();
+    // The boxes and the rows of the curve in force, set without writing back to it.
+    void ShowCurve();
 
     void FormCreate(TObject* sender);
     void gdPCDrawCell(TObject* sender, int aCol, int aRow, const TRect& rect, TGridDrawState state);

@@ -986,6 +986,12 @@ void TFxCustomBitBtn::HandleMessage(TMessage& message) {
             message.Result = 1;
         }
         return;
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+        // The focused look goes with the focus wherever it goes, the menu bar too, where the
+        // form's active control stays this button.
+        Invalidate();
+        break;
     case CM_FOCUSCHANGED: {
         auto* focused = reinterpret_cast<TWinControl*>(message.LParam);
         bool was = FActiveDefault;

@@ -394,6 +394,61 @@ mutation navigation-bar-focus-unmarked now controls/fxButton.cpp \
     'const bool groupFocus = false;' \
     'app_tests:^KeyboardJourneyTest\.EveryComponentEditorOfTheDesignPage app_tests:^(Window)?KeyboardJourneyTest\.'
 
+# 50. The workbench's grid is painted again after the sizing (F9, "EQU Bat"): the mutant
+#     leaves it showing the previous run's hours.
+mutation workbench-sizing-leaves-grid now app/WDataEd.cpp \
+    '~TGridRepaint\(\) \{ Grid->Invalidate\(\); \}' \
+    '~TGridRepaint() {}' \
+    'app_tests:^WDataEdTest\.CommandsLeaveTheGrid random_walk:^random_walk_Orvanti_15$'
+
+# 51. ... and after "FCalc": the mutant leaves it as it was.
+mutation workbench-fcalc-leaves-grid now app/WDataEd.cpp \
+    '(BtnFCalcClick\(TObject\*\) \{\n\s*Recalc\(\);)\n(\s*//[^\n]*\n)\s*gdEditor->Invalidate\(\);' \
+    '$1' \
+    'app_tests:^WDataEdTest\.CommandsLeaveTheGrid'
+
+# 52. Pelmora's rose is drawn anew when the table editor closes: the mutant keeps the old
+#     rose until the window is resized.
+mutation rose-kept-after-editor now windrose/WindRose.cpp \
+    '(editor->ShowModal\(\);)\n\s*//[^\n]*\n\s*DrawRose\(\);' \
+    '$1' \
+    'windrose_gui_tests:^TPelmoraTest\.EditorEdits random_walk:^random_walk_Pelmora_1$'
+
+# 53. A grid cell that refuses the typed text keeps the grid on it: the mutant moves the
+#     current cell first, so the grid shows one cell current while it holds another.
+mutation grid-moves-past-refused-cell now framework/gui/Grids.cpp \
+    '(\s*if \(!FOptions\.Contains\(goAlwaysShowEditor\)\)\n\s*HideEditor\(\);)(\n\s*TGridRect oldSel = Selection\(\);\n\s*FCurrent = \{aCol, aRow\};)' \
+    '$2$1' \
+    'app_tests:^DesignTest\.ARefusedCell random_walk:^random_walk_Orvanti_15$'
+
+# 54. The oracle paints the window afresh before it compares: the mutant compares the screen
+#     with itself and finds nothing stale.
+mutation stale-screen-without-repaint now framework/gui/StaleScreen.cpp \
+    '\n\s*ResizeForms\(control\);\n\s*InvalidateTree\(control\);' \
+    '' \
+    'gui_tests:^StaleScreenTest\. app_tests:^WDataEdTest\.CommandsLeaveTheGrid'
+
+# 55. A list view repaints its selected item when the focus comes or goes: the mutant keeps
+#     the focused highlight after the focus left.
+mutation list-view-keeps-focus-look now framework/gui/ListView.cpp \
+    '\n\s*case WM_SETFOCUS:\n\s*case WM_KILLFOCUS:\n(\s*//[^\n]*\n)*\s*Invalidate\(\);\n\s*break;' \
+    '' \
+    'gui_tests:^StaleScreenTest\.ListHighlight random_walk:^random_walk_Orvanti_6$'
+
+# 56. A default button loses its frame while another button has the focus: the mutant
+#     leaves the frame drawn.
+mutation default-button-keeps-frame now framework/gui/Buttons.cpp \
+    '\n\s*if \(TCustomForm\* form = GetParentForm\(this\)\)\n\s*InvalidateDefaultButtons\(form, this\);' \
+    '' \
+    'gui_tests:^StaleScreenTest\.ListHighlight'
+
+# 57. An fx button's focused look goes with the focus (to the menu bar too): the mutant
+#     repaints it only when the form's active control changes.
+mutation fx-button-keeps-focus-look now controls/fxButton.cpp \
+    '\n\s*case WM_SETFOCUS:\n\s*case WM_KILLFOCUS:\n(\s*//[^\n]*\n)*\s*Invalidate\(\);\n\s*break;' \
+    '' \
+    'random_walk:^random_walk_Orvanti_16$'
+
 # ---------------------------------------------------------------------------
 
 usage() {

@@ -1,12 +1,14 @@
 // The seeded random walk through Orvanti or Pelmora, run off screen in a folder of its own:
 //   random_walk Orvanti|Pelmora [--seed N] [--steps N] [--seconds N] [--keep] [--counts FILE]
+//               [--no-screen-check]
 // The program's settings, home, temporary files and every file its dialogs name stay in
 // that folder (removed at the end unless --keep). The walk prints its seed and each step;
 // --seconds ends it early (the steps taken are printed, so the walk replays with --steps).
 // At the end it prints how many times each kind of step ran (also written to FILE, a kind
 // and its count a line, with --counts). A finding (an exception no program means to show,
-// a window nothing can close, a modal loop without its window) ends the walk at its step
-// with status 1.
+// a window nothing can close, a modal loop without its window, a window on top that shows
+// what a fresh paint of it does not) ends the walk at its step with status 1.
+// --no-screen-check leaves out the comparison with a fresh paint (to time what it costs).
 
 #include "app/DataMod.h"
 #include "app/DeviceSel.h"
@@ -42,11 +44,12 @@ struct TOptions {
     int Seconds = 0;
     bool Keep = false;
     std::string Counts;
+    bool ScreenCheck = true;
 };
 
 int Usage() {
     std::cerr << "usage: random_walk Orvanti|Pelmora [--seed N] [--steps N] [--seconds N] "
-                 "[--keep] [--counts FILE]\n";
+                 "[--keep] [--counts FILE] [--no-screen-check]\n";
     return 2;
 }
 
@@ -225,6 +228,8 @@ int main(int argc, char** argv) {
                 return Usage();
         } else if (a == "--keep") {
             options.Keep = true;
+        } else if (a == "--no-screen-check") {
+            options.ScreenCheck = false;
         } else if (a == "--counts") {
             if (i + 1 >= argc)
                 return Usage();
@@ -255,6 +260,7 @@ int main(int argc, char** argv) {
 
     TRandomWalk walk(options.Seed, folder.Files.string(), std::cout);
     AddProgramRefusals(walk);
+    walk.SetScreenCheck(options.ScreenCheck);
     if (orvanti) {
         StartOrvanti();
         walk.AddAction("view", 6, SwitchView);

@@ -189,6 +189,8 @@ void TForm1::actEditDataExecute(TObject*) {
     std::unique_ptr<TfmTabDataEd> editor(CreateForm<TfmTabDataEd>(Application));
     editor->SetTabData(FTabData.get());
     editor->ShowModal();
+    // The editor changed the table in place: the rose shows it as it is now.
+    DrawRose();
 }
 
 void TForm1::FormKeyDown(TObject*, uint16_t& key, TShiftState shift) {

@@ -14,6 +14,7 @@
 #include "framework/core/TextFiles.h"
 #include "framework/gui/Buttons.h"
 #include "framework/gui/CommonControls.h"
+#include "framework/gui/StaleScreen.h"
 #include "persist/tests/ShownCell.h"
 
 #include <fstream>
@@ -309,6 +310,36 @@ TEST_F(DesignTest, APowerTypedIntoTheCurveShowsInItsCellOnEnter) {
     EXPECT_NE(shown, before);
 }
 
+// A number refused in a cell of the curve, left by the Down key or by a click on another
+// cell: the grid stays on the refused cell, and once the message has gone the window shows
+// what a fresh paint of it shows.
+TEST_F(DesignTest, ARefusedCellShowsWhatAFreshPaintShows) {
+    auto* ed = Editor<TfmWGEd>();
+    ASSERT_NE(ed, nullptr);
+    TExDrawGrid* grid = ed->gdPC;
+    auto at = [grid](int col, int row) {
+        const TRect r = grid->CellRect(col, row);
+        return TPoint(r.Left + 5, r.Top + 5);
+    };
+    for (bool byKey : {true, false}) {
+        SCOPED_TRACE(byKey ? "Down" : "click");
+        const TPwrCurvePoint point = PwrCurve->GetPoint(2);
+        TestKit::ClickAt(grid, at(2, 3));
+        TestKit::Dialogs().Clear();
+        TestKit::TypeText("-");
+        if (byKey)
+            TestKit::PressKey(VK_DOWN);
+        else
+            TestKit::ClickAt(grid, at(1, 5));
+        TestKit::ProcessMessages();
+        EXPECT_EQ(TestKit::Dialogs().LastText(),
+                  "Το '-' δεν είναι έγκυρος αριθμός. Επιτρεπτές τιμές: από 0 έως 1000000000000.");
+        EXPECT_DOUBLE_EQ(PwrCurve->GetPoint(2).Power, point.Power);
+        EXPECT_EQ(grid->Row(), 3);
+        EXPECT_EQ(TestKit::StaleScreenText(fmHolder), "");
+    }
+}
+
 TEST_F(DesignTest, F3OnTheMainWindowOpensAPowerCurveInTheDockedEditor) {
     auto* ed = Editor<TfmWGEd>();
     ASSERT_NE(ed, nullptr);
@@ -332,6 +363,10 @@ TEST_F(DesignTest, F3OnTheMainWindowOpensAPowerCurveInTheDockedEditor) {
     EXPECT_EQ(ed->gdPC->RowCount(), 4);
     Application->Idle();
     EXPECT_EQ(TestKit::TextOf(Design()->stRatedPower), "2000.00");
+    // The editor's own boxes show the opened curve's model and rated power.
+    EXPECT_EQ(TestKit::TextOf(ed->edModelName), "WG-2");
+    EXPECT_EQ(TestKit::TextOf(ed->edPR), "2000");
+    EXPECT_EQ(TestKit::StaleScreenText(fmHolder), "");
 }
 
 TEST_F(DesignTest, GraphDocksOnePowerCurveChartWhoseToolBarLeavesWithIt) {

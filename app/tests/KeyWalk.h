@@ -19,6 +19,7 @@
 #include "framework/gui/Grids.h"
 #include "framework/gui/Menus.h"
 #include "framework/gui/Messages.h"
+#include "framework/gui/StaleScreen.h"
 #include "framework/gui/StandardControls.h"
 #include "framework/gui/TestKit.h"
 #include "framework/gui/WindowSystem.h"
@@ -358,6 +359,10 @@ inline void PressEffect(TCustomForm* form, const std::string& where, const TKeyE
         seen.Dialogs.push_back(shown[i]);
     if (!check(seen))
         faults.Add(where, e.Key + " should have: " + e.Does);
+    // What the key changed shows on screen as a fresh paint of the window shows it.
+    if (Open(form, gone))
+        if (const std::string stale = TestKit::StaleScreenText(form); !stale.empty())
+            faults.Add(where, e.Key + " left the screen stale: " + stale);
 }
 
 // The first shown button with Cancel set, which Esc clicks; nullptr when the window has none.

@@ -3,6 +3,7 @@
 #include "app/tests/CraftedOrder.h"
 #include "app/tests/WorkbenchTestSupport.h"
 #include "framework/gui/Clipboard.h"
+#include "framework/gui/StaleScreen.h"
 #include "framework/gui/TestKit.h"
 #include "model/Data.h"
 
@@ -12,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -513,6 +515,49 @@ TEST_F(WDataEdTest, NewMeanAndSortRepaintTheGrid) {
     EXPECT_EQ(painted, Format("%8.3n", {WindSpeed[0]}));
     EXPECT_NE(WindSpeed[0], 7);
     Bench->gdEditor->SetOnDrawCell(draw);
+}
+
+// The commands that compute the balance again leave the grid as a fresh paint of the
+// window shows it: the sizing (F9 and "EQU Bat"), "FCalc" and another wind generator. Each
+// is run with the computed columns in sight and a change behind the grid's back first, so
+// that the hourly results differ from what the grid last painted.
+TEST_F(WDataEdTest, CommandsLeaveTheGridAsAFreshPaintShowsIt) {
+    Bench->gdEditor->SetLeftCol(2);
+    Bench->gdEditor->SetTopRow(2000);
+    TestKit::ProcessMessages();
+    ASSERT_EQ(TestKit::StaleScreenText(fmHolder), "");
+
+    PressF9();
+    ASSERT_NE(BatCapacity, 6000);
+    EXPECT_EQ(TestKit::StaleScreenText(fmHolder), "") << "F9";
+
+    BatCapacity = 2500;
+    TestKit::Click(Bench->BtnEQU);
+    EXPECT_EQ(TestKit::StaleScreenText(fmHolder), "") << "EQU Bat";
+
+    BatCapacity = 1000;
+    TestKit::Click(Bench->BtnFCalc);
+    EXPECT_EQ(TestKit::StaleScreenText(fmHolder), "") << "FCalc";
+
+    // A generator of twice the power at every speed.
+    const std::string curve = FDir + "/double.pow";
+    {
+        std::ifstream in(std::string(APP_DATA_DIR) + "/default.pow");
+        std::ofstream out(curve);
+        std::string line;
+        for (int n = 0; std::getline(in, line); ++n) {
+            double speed = 0, power = 0;
+            if (n >= 3 && std::sscanf(line.c_str(), "%lf %lf", &speed, &power) == 2)
+                out << speed << " " << 2 * power << "\n";
+            else
+                out << line << "\n";
+        }
+    }
+    const TFloatArray wind = WGProduction;
+    AnswerFile(curve);
+    Bench->actChgWG->Execute();
+    ASSERT_NE(WGProduction, wind);
+    EXPECT_EQ(TestKit::StaleScreenText(fmHolder), "") << "Ανεμ/τρια";
 }
 
 // Every speed is scaled by speed x new mean / mean: a series whose speeds lie in one hour

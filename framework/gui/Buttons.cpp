@@ -325,6 +325,23 @@ void TBitBtn::HandleKeyUp(uint16_t& key, TShiftState shift) {
     }
 }
 
+namespace {
+
+// The window's default buttons other than except, repainted: a default button shows its
+// frame only while no other button has the focus.
+void InvalidateDefaultButtons(TWinControl* parent, const TControl* except) {
+    for (int i = 0; i < parent->ControlCount(); ++i) {
+        auto* c = dynamic_cast<TWinControl*>(parent->Controls(i));
+        if (!c)
+            continue;
+        if (auto* b = dynamic_cast<TBitBtn*>(c); b && b != except && b->Default())
+            b->Invalidate();
+        InvalidateDefaultButtons(c, except);
+    }
+}
+
+} // namespace
+
 void TBitBtn::HandleMessage(TMessage& message) {
     switch (message.Msg) {
     case WM_SETFOCUS:
@@ -334,6 +351,8 @@ void TBitBtn::HandleMessage(TMessage& message) {
             SetPressed(false);
         }
         Invalidate();
+        if (TCustomForm* form = GetParentForm(this))
+            InvalidateDefaultButtons(form, this);
         break;
     case CM_CANCELMODE:
     case WM_CANCELMODE:

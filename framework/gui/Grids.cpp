@@ -319,10 +319,12 @@ void TCustomGrid::MoveCurrent(int aCol, int aRow, bool moveAnchor, bool show) {
         throw EInvalidGridOperation(kIndexOutOfRange);
     if (!SelectCell(aCol, aRow))
         return;
-    TGridRect oldSel = Selection();
-    FCurrent = {aCol, aRow};
+    // The editor's text goes to its cell before the current cell moves: a text the cell
+    // refuses leaves the grid on that cell, its selection and its painting as they were.
     if (!FOptions.Contains(goAlwaysShowEditor))
         HideEditor();
+    TGridRect oldSel = Selection();
+    FCurrent = {aCol, aRow};
     if (moveAnchor || !FOptions.Contains(goRangeSelect)) {
         FAnchor = FCurrent;
         if (FOptions.Contains(goRowSelect))

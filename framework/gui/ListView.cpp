@@ -533,7 +533,9 @@ void TListView::HandleMessage(TMessage& message) {
         break;
     case WM_SETFOCUS:
     case WM_KILLFOCUS:
-        Invalidate(); // the focus marks the selected item, or the list
+        // The selected item shows the highlight and its focus mark only while the list has
+        // the focus.
+        Invalidate();
         break;
     default:
         break;

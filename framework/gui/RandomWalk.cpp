@@ -920,6 +920,8 @@ bool TRandomWalk::Step() {
         Count(IsBarMenu(menu) ? "bar menu shown" : "pop-up menu shown");
     if (FModal.empty() && FFindings.empty())
         CheckWindows();
+    if (FScreenCheck && FFindings.empty())
+        CheckScreen();
     return true;
 }
 

@@ -89,6 +89,9 @@ public:
     // as no program fills it (an empty file name, a number that is none or is not finite).
     // Answers what it gets wrong, a line each ("" none).
     std::vector<std::string> UnsoundRefusals() const;
+    // After each step, the window on top compared with a fresh paint of it (StaleScreen.h):
+    // a window that shows what a fresh paint does not is a finding. Off by default.
+    void SetScreenCheck(bool on) { FScreenCheck = on; }
     // The findings, each with its step ("" lines none): the walk ends at the first.
     const std::vector<std::string>& Findings() const { return FFindings; }
 
@@ -204,6 +207,8 @@ private:
     void ExceptionShown(const std::exception& e);
     // Windows on screen that nothing can close, looked for between outer steps.
     void CheckWindows();
+    // The top window against a fresh paint of it (in StaleScreen.cpp).
+    void CheckScreen();
     std::string Prefix() const;
 
     uint64_t FState;
@@ -224,6 +229,7 @@ private:
     int FCloseWays[4] = {}; // the closes by CloseWithOpen, by way
     int FStep = 0;
     int FLimit = 0;
+    bool FScreenCheck = false;
 };
 
 } // namespace TestKit

@@ -2,6 +2,7 @@
 
 #include "PelmoraTestSupport.h"
 #include "framework/gui/Messages.h"
+#include "framework/gui/StaleScreen.h"
 #include "persist/tests/ShownCell.h"
 
 #include <cmath>
@@ -129,11 +130,10 @@ TEST_F(TPelmoraTest, EditorEditsAndNormalisesTheTableInPlace) {
     TestKit::Click(Form1->ToolButton4);
     EXPECT_TRUE(shown);
 
-    // The rose shows the edits only after the next resize.
-    EXPECT_EQ(Rose()->SaveEnhanced(), roseBefore);
-    Form1->SetBounds(Form1->Left(), Form1->Top(), Form1->Width() + 20, Form1->Height());
-    TestKit::ProcessMessages();
+    // The rose shows the edited table as soon as the editor closes: the window shows what
+    // a fresh paint of it shows.
     EXPECT_NE(Rose()->SaveEnhanced(), roseBefore);
+    EXPECT_EQ(TestKit::StaleScreenText(Form1), "");
 }
 
 // The editor on its own.
