@@ -315,6 +315,21 @@ mutation drag-outlives-its-source now framework/gui/DragDrop.cpp \
     'return;' \
     'gui_tests:^DragDropTest\.FreeingTheSourcesWindow'
 
+# 39. The same, and the drag's cursor goes with it: the mutant forgets the drag without
+#     ending it, so the cursor of a drag nobody holds stays on screen.
+mutation drag-cursor-outlives-its-source now framework/gui/DragDrop.cpp \
+    'gDrag\.Source = nullptr; // its end event cannot be fired any more\n\s*Finish\(\);' \
+    'gDrag = TDragRun();' \
+    'gui_tests:^DragDropTest\.FreeingTheSourcesWindow'
+
+# 40. A menu or drop-down list that opens while a button is held calls off what the press
+#     began (a drag, a splitter's bar, a grid's border line, a chart's zoom): the mutant
+#     leaves it held, and it follows the pointer after the release went to the menu.
+mutation menu-leaves-drag-held now framework/gui/DragDrop.cpp \
+    'windowType\(\) == Qt::Popup\)\n(\s*)CancelMouseMode\(\);' \
+    'windowType() == Qt::Popup)\n$1(void)0;' \
+    'gui_tests:^HeldButtonMenuTest\.'
+
 # ---------------------------------------------------------------------------
 
 usage() {
