@@ -328,7 +328,15 @@ mutation drag-cursor-outlives-its-source now framework/gui/DragDrop.cpp \
 mutation menu-leaves-drag-held now framework/gui/DragDrop.cpp \
     'windowType\(\) == Qt::Popup\)\n(\s*)CancelMouseMode\(\);' \
     'windowType() == Qt::Popup)\n$1(void)0;' \
-    'gui_tests:^HeldButtonMenuTest\.'
+    'gui_tests:^HeldButtonMenuTest\. chart_tests:^ChartTest\.AMenuOpened app_tests:^(DevicesViewTest|PeriodsViewTest)\.AMenuOpened'
+
+# 41. A chart holds the mouse while it pans (with the right button, which takes no capture
+#     of itself), so that a menu opened meanwhile calls the panning off: the mutant pans
+#     without it, and the chart scrolls under the pointer after the menu has gone.
+mutation chart-panning-holds-no-mouse now chart/Chart.cpp \
+    '\n\s*SetMouseCapture\(true\);\n(\s*)return true;' \
+    '\n$1return true;' \
+    'chart_tests:^ChartTest\.AMenuOpened'
 
 # ---------------------------------------------------------------------------
 

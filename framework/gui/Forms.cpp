@@ -1151,7 +1151,6 @@ void TApplication::Initialize() {
     // The toolkit's dialogs speak the program's language, whatever the environment's.
     InstallToolkitTranslations();
     InstallToolkitStyle();
-    WindowSystemDetail::CancelMouseModeWhenMenusOpen();
     if (FTitle.empty())
         FTitle = ChangeFileExt(ExtractFileName(ParamStr0()), "");
 }

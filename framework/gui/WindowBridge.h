@@ -109,8 +109,8 @@ void ForgetDragImages(const void* images);
 // anywhere. The drag in progress is called off and the control holding the mouse gets
 // WM_CANCELMODE.
 void CancelMouseMode();
-// From then on every menu and drop-down list that opens calls CancelMouseMode (once per
-// application).
+// From then on every menu and drop-down list that opens calls CancelMouseMode (started by
+// the first capture of the mouse, once per application).
 void CancelMouseModeWhenMenusOpen();
 // Whether the screen blends a see-through window with what lies under it: false on an X
 // display without a compositing manager, true elsewhere. Tests may force the answer
