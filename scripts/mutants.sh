@@ -328,7 +328,7 @@ mutation drag-cursor-outlives-its-source now framework/gui/DragDrop.cpp \
 mutation menu-leaves-drag-held now framework/gui/DragDrop.cpp \
     'windowType\(\) == Qt::Popup\)\n(\s*)CancelMouseMode\(\);' \
     'windowType() == Qt::Popup)\n$1(void)0;' \
-    'gui_tests:^HeldButtonMenuTest\. chart_tests:^ChartTest\.AMenuOpened app_tests:^(DevicesViewTest|PeriodsViewTest)\.AMenuOpened'
+    'gui_tests:^HeldButtonMenuTest\. chart_tests:^ChartTest\.AMenuOpened app_tests:^(DevicesViewTest|PeriodsViewTest)\.AMenuOpened random_walk:^random_walk_Orvanti_'
 
 # 41. A chart holds the mouse while it pans (with the right button, which takes no capture
 #     of itself), so that a menu opened meanwhile calls the panning off: the mutant pans
@@ -337,6 +337,14 @@ mutation chart-panning-holds-no-mouse now chart/Chart.cpp \
     '\n\s*SetMouseCapture\(true\);\n(\s*)return true;' \
     '\n$1return true;' \
     'chart_tests:^ChartTest\.AMenuOpened'
+
+# 42. The walk's drags open a menu midway now and then, and after it a control still holding
+#     the mouse is a finding: the mutant never looks, and a drag that outlives its button
+#     passes the walk.
+mutation walk-misses-mouse-held-after-menu now framework/gui/RandomWalk.cpp \
+    'if \(TControl\* held = GetCaptureControl\(\)\)' \
+    'if (TControl* held = nullptr)' \
+    'gui_tests:^RandomWalkTest\.AControlHoldingTheMouse'
 
 # ---------------------------------------------------------------------------
 
