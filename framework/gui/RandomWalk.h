@@ -1,12 +1,12 @@
 #pragma once
 // A seeded random walk through a running program, as a careless user would go: clicks,
 // double and right clicks on whatever visible, enabled control the topmost window shows,
-// the menu key, keys alone and with Ctrl or Alt, numbers typed into boxes and cells, drags
-// (some with a menu opened by a key midway), waits, window resizes and closes (by the close box,
-// also with a menu or list open, a scroll bar's own menu among them, a cell editor or a held drag
-// open), the menu bar (by F10 and by clicks on it), the pop-up menus and drop-down lists that
-// appear, the modal windows that open (walked in their turn, then closed) and every dialog of the
-// dialog service answered at random. File dialogs are given names in the walk's own folder only.
+// the menu key, keys alone and with Ctrl or Alt, numbers typed into boxes and cells, drags,
+// waits, window resizes and closes (by the close box, also with a menu or list open, a
+// scroll bar's own menu among them, a cell editor or a held drag open), the menu bar (by
+// F10 and by clicks on it), the pop-up menus and drop-down lists that appear, the modal
+// windows that open (walked in their turn, then closed) and every dialog of the dialog
+// service answered at random. File dialogs are given names in the walk's own folder only.
 // The walk prints its seed and every step; the same seed takes the same steps (the clock
 // is the test kit's manual one), so a failing walk replays exactly from its seed and step
 // count.
@@ -16,8 +16,7 @@
 // read) or a finding (an index out of bounds, a standard library error, a text no program
 // writes). Also findings: an error with no text of its own, a window left on screen that
 // nothing can close, a modal loop still running after its window is gone, a drag that
-// outlives its button (still in progress after the release, or after a menu took the
-// release a control still holding the mouse). The walk prints
+// outlives its button (some drags open a menu midway). The walk prints
 // a finding with its step and ends there.
 
 #include "framework/gui/Controls.h"
