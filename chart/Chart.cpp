@@ -1345,6 +1345,9 @@ bool TCustomChart::StartDrag(TMouseButton button, TShiftState shift, int x, int 
         hasShift(settings.PanningShift)) {
         SetCursor(crDefault);
         PanningRecord().StartAt(x, y);
+        // The chart holds the mouse while it pans, whichever button pans, so that a menu or
+        // a modal window that takes the mouse calls the panning off.
+        SetMouseCapture(true);
         return true;
     }
     return false;
@@ -1486,6 +1489,8 @@ void TCustomChart::HandleMouseUp(TMouseButton button, TShiftState shift, int x, 
         }
         Invalidate();
     }
+    if (button == ChartMouseSettings().PanningButton && !ZoomRecord().Active && MouseCapture())
+        SetMouseCapture(false);
     PanningRecord().Active = false;
 }
 

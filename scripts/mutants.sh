@@ -449,6 +449,37 @@ mutation fx-button-keeps-focus-look now controls/fxButton.cpp \
     '' \
     'random_walk:^random_walk_Orvanti_16$'
 
+# 58. The same, and the drag's cursor goes with it: the mutant forgets the drag without
+#     ending it, so the cursor of a drag nobody holds stays on screen.
+mutation drag-cursor-outlives-its-source now framework/gui/DragDrop.cpp \
+    'gDrag\.Source = nullptr; // its end event cannot be fired any more\n\s*Finish\(\);' \
+    'gDrag = TDragRun();' \
+    'gui_tests:^DragDropTest\.FreeingTheSourcesWindow'
+
+# 59. A menu or drop-down list that opens while a button is held calls off what the press
+#     began (a drag, a splitter's bar, a grid's border line, a chart's zoom): the mutant
+#     leaves it held, and it follows the pointer after the release went to the menu.
+mutation menu-leaves-drag-held now framework/gui/DragDrop.cpp \
+    'windowType\(\) == Qt::Popup\)\n(\s*)CancelMouseMode\(\);' \
+    'windowType() == Qt::Popup)\n$1(void)0;' \
+    'gui_tests:^HeldButtonMenuTest\. chart_tests:^ChartTest\.AMenuOpened app_tests:^(DevicesViewTest|PeriodsViewTest)\.AMenuOpened random_walk:^random_walk_Orvanti_'
+
+# 60. A chart holds the mouse while it pans (with the right button, which takes no capture
+#     of itself), so that a menu opened meanwhile calls the panning off: the mutant pans
+#     without it, and the chart scrolls under the pointer after the menu has gone.
+mutation chart-panning-holds-no-mouse now chart/Chart.cpp \
+    '\n\s*SetMouseCapture\(true\);\n(\s*)return true;' \
+    '\n$1return true;' \
+    'chart_tests:^ChartTest\.AMenuOpened'
+
+# 61. The walk's drags open a menu midway now and then, and after it a control still holding
+#     the mouse is a finding: the mutant never looks, and a drag that outlives its button
+#     passes the walk.
+mutation walk-misses-mouse-held-after-menu now framework/gui/RandomWalk.cpp \
+    'if \(TControl\* held = GetCaptureControl\(\)\)' \
+    'if (TControl* held = nullptr)' \
+    'gui_tests:^RandomWalkTest\.AControlHoldingTheMouse'
+
 # ---------------------------------------------------------------------------
 
 usage() {

@@ -70,7 +70,7 @@ check() {
 }
 journey='GraphPrintTest.MeasurementsOpenedAndAChartPrintedThroughTheRealFileDialogs:SaveQuestionTest.EscAndTheCloseBoxOfTheRealQuestionKeepTheFile'
 check "${memcheck[@]}" build-ci/framework/gui/gui_tests \
-    --gtest_filter='MenusTest.*:MessageBoxTest.*:FormsTest.*ScrollBarsMenu*:TranslationsTest.TheMenus*:RandomWalkTest.AWindowIsClosedWhileItsScrollBarsMenu*'
+    --gtest_filter='MenusTest.*:MessageBoxTest.*:FormsTest.*ScrollBarsMenu*:TranslationsTest.TheMenus*:RandomWalkTest.AWindowIsClosedWhileItsScrollBarsMenu*:HeldButtonMenuTest.*'
 check "${memcheck[@]}" build-ci/app/app_tests \
     --gtest_filter="EnergyChartsTest.ChartsFromTheGraphsDropDown*:GraphPrintTest.WindowsClosedDuringAHeldDrag*:$journey"
 # The keyboard journeys: every view of the main window reached from every other, the windows

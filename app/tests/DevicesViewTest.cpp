@@ -233,6 +233,50 @@ TEST_F(DevicesViewTest, DraggingACatalogueDeviceOntoTheGridAddsIt) {
     EXPECT_EQ(DevList->GetDevice(0)->Name(), "Τηλεόραση");
 }
 
+// A device dragged from the catalogue, the splitter beside it or a border of the device
+// grid's header, with the menu bar opened by F10 while the button is held: the drag ends as
+// the menu takes the mouse. Once the menu is gone, the pointer moves over the grid with no
+// button held and clicks a cell: no device is dropped, no width changes, the click selects.
+TEST_F(DevicesViewTest, AMenuOpenedDuringAHeldDragEndsItAndTheNextClickIsAClick) {
+    TExDrawGrid* grid = View->gdDevices;
+    AddByDoubleClick("Λαμπτήρας"); // a row to click on
+    const int row = CatalogueRow("Τηλεόραση");
+    const TRect header = grid->CellRect(2, 0);
+    struct TCase {
+        const char* Name;
+        TControl* Pressed;
+        TPoint From, To;
+    };
+    const TPoint device = ItemPoint(row);
+    const TPoint splitter = Center(View->Splitter1);
+    const TPoint border(header.Right, (header.Top + header.Bottom) / 2);
+    const TCase cases[] = {
+        {"catalogue device", Catalogue->ListView1, device, GridPointInCatalogue()},
+        {"splitter", View->Splitter1, splitter, TPoint(splitter.X + 60, splitter.Y)},
+        {"grid border", grid, border, TPoint(border.X + 60, border.Y)},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const int catalogueWidth = View->Panel1->Width();
+        const int columnWidth = grid->ColWidths(2);
+        Focus(grid);
+        grid->SetCol(2);
+        MouseDown(c.Pressed, c.From);
+        MouseMove(c.Pressed, TPoint((c.From.X + c.To.X) / 2, (c.From.Y + c.To.Y) / 2));
+        MouseMove(c.Pressed, c.To);
+        OpenTheMenuBarAndLetGo(c.Pressed, c.To);
+        EXPECT_EQ(GetCaptureControl(), nullptr);
+        EXPECT_EQ(DragSource(), nullptr);
+        MouseMove(grid, CellPoint(grid, 2, 1));
+        ClickAt(grid, CellPoint(grid, 1, 1));
+        ProcessMessages();
+        EXPECT_EQ(DevList->Count(), 1);
+        EXPECT_EQ(View->Panel1->Width(), catalogueWidth);
+        EXPECT_EQ(grid->ColWidths(2), columnWidth);
+        EXPECT_EQ(grid->Col(), 1);
+    }
+}
+
 TEST_F(DevicesViewTest, GridEditsCountNameAndPower) {
     AddByDoubleClick("Λαμπτήρας");
     TExDrawGrid* grid = View->gdDevices;

@@ -375,4 +375,35 @@ TEST_F(PeriodsViewTest, GanttChartDrawsAPeriodAcrossNewYearAsTwoBars) {
     EXPECT_EQ(StripButton("Επιστροφή"), nullptr);
 }
 
+// A zoom begun on the docked chart, with the menu bar opened by F10 while the button is
+// held: the zoom ends as the menu takes the mouse. Once the menu is gone, the pointer
+// crosses the chart with no button held and clicks the navigation bar's item of another
+// view: the chart zooms nothing and the click shows the view.
+TEST_F(PeriodsViewTest, AMenuOpenedDuringAZoomOfTheChartEndsItAndTheNextClickIsAClick) {
+    ClickStrip("Γράφημα");
+    auto* gr = Find<TfmSsnGr>(fmHolder->pnlHolder, "fmSsnGr");
+    ASSERT_NE(gr, nullptr);
+    TChart* chart = gr->Chart1;
+    const TRect r = chart->ChartRect();
+    const TPoint from(r.Left + 20, r.Top + 10), to(r.Left + 120, r.Top + 60);
+    TestKit::MouseDown(chart, from);
+    TestKit::MouseMove(chart, to);
+    OpenTheMenuBarAndLetGo(chart, to);
+    EXPECT_EQ(GetCaptureControl(), nullptr);
+    TestKit::MouseMove(chart, TPoint(r.Right - 10, r.Bottom - 10));
+    EXPECT_FALSE(chart->Zoomed());
+    TFxOutlookList* views = fmHolder->fxOutlookBar1OutlookList1;
+    TestKit::Render(fmHolder); // lays the bar's items out
+    TFxOutlookListItem* devices = nullptr;
+    for (int i = 0; i < views->Items()->Count(); ++i)
+        if (views->Items()->Items(i)->Tag() == 2)
+            devices = views->Items()->Items(i);
+    ASSERT_NE(devices, nullptr);
+    const TRect item = devices->HitRect();
+    TestKit::ClickAt(views, TPoint((item.Left + item.Right) / 2, (item.Top + item.Bottom) / 2));
+    TestKit::ProcessMessages();
+    ASSERT_NE(fmHolder->CurrentView(), nullptr);
+    EXPECT_EQ(fmHolder->CurrentView()->ClassType(), ViewClasses[2]);
+}
+
 } // namespace

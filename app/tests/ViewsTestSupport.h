@@ -77,6 +77,17 @@ protected:
                 return f;
         return nullptr;
     }
+    // F10 with the mouse button held: the first menu of the bar opens and takes the mouse.
+    // The button is let go (the release goes to the menu), and Esc twice closes the menu
+    // and leaves the bar, as a user does.
+    void OpenTheMenuBarAndLetGo(TControl* pressed, TPoint at) {
+        TestKit::PressKey(VK_F10);
+        ASSERT_TRUE(TestKit::PressKeyOnMenu(VK_DOWN)) << "F10 opened no menu";
+        TestKit::MouseUp(pressed, at);
+        TestKit::PressKeyOnMenu(VK_ESCAPE);
+        TestKit::PressKeyOnMenu(VK_ESCAPE);
+        EXPECT_FALSE(TestKit::PressKeyOnMenu(VK_ESCAPE)) << "a menu is still open";
+    }
     void ClickStrip(const std::string& caption) {
         TToolButton* button = StripButton(caption);
         ASSERT_NE(button, nullptr) << caption;

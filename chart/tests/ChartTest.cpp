@@ -4,6 +4,7 @@
 #include "chart/Series.h"
 #include "chart/tests/ChartTestSupport.h"
 #include "framework/gui/Forms.h"
+#include "framework/gui/Menus.h"
 #include "framework/gui/StandardControls.h"
 #include "framework/gui/TestKit.h"
 
@@ -170,6 +171,52 @@ TEST_F(ChartTest, ZoomRectangleShowsOnScreenWhileTheDragIsHeld) {
         TestKit::MouseMove(Chart, {280, 230});
         TestKit::MouseUp(Chart, {280, 230});
         EXPECT_FALSE(Chart->Zoomed());
+    }
+}
+
+// The menu bar opened by F10 while the button is held takes the mouse, and the release with
+// it: the zoom or the panning ends there, and once the menu is gone the pointer moves and
+// clicks elsewhere with no zoom or scroll of the chart.
+TEST_F(ChartTest, AMenuOpenedDuringAZoomOrPanningDragEndsIt) {
+    auto* menu = new TMainMenu(Form);
+    auto* file = new TMenuItem(Form);
+    file->SetCaption("Αρχείο");
+    file->Add(new TMenuItem(Form));
+    menu->Items()->Add(file);
+    Form->SetMenu(menu);
+    Form->SetHeight(400);
+    // Below and right of the presses: a zoom left held would zoom at the click on it.
+    auto* other = new TEdit(Form);
+    other->SetParent(Form);
+    other->SetBounds(250, 310, 100, 20);
+    auto* line = Add<TLineSeries>("a");
+    for (int i = 0; i <= 10; ++i)
+        line->AddXY(i, i * 10);
+    Form->Show();
+    Paint();
+    int zooms = 0, scrolls = 0;
+    Chart->SetOnZoom([&](TObject*) { ++zooms; });
+    Chart->SetOnScroll([&](TObject*) { ++scrolls; });
+    for (TMouseButton button : {mbLeft, mbRight}) {
+        SCOPED_TRACE(button == mbLeft ? "zoom" : "panning");
+        TestKit::Focus(other);
+        TestKit::MouseDown(Chart, {110, 90}, button);
+        TestKit::MouseMove(Chart, {200, 150});
+        TestKit::PressKey(VK_F10);
+        ASSERT_TRUE(TestKit::PressKeyOnMenu(VK_DOWN)); // a menu of the bar is open
+        EXPECT_EQ(GetCaptureControl(), nullptr);
+        TestKit::MouseUp(Chart, {200, 150}, button); // to the menu
+        TestKit::PressKeyOnMenu(VK_ESCAPE);
+        TestKit::PressKeyOnMenu(VK_ESCAPE);
+        ASSERT_FALSE(TestKit::PressKeyOnMenu(VK_ESCAPE));
+        const int scrolled = scrolls; // by the move before the menu
+        const double min = Chart->BottomAxis()->Minimum();
+        TestKit::MouseMove(Chart, {260, 210});
+        TestKit::Click(other);
+        EXPECT_EQ(zooms, 0);
+        EXPECT_FALSE(Chart->Zoomed());
+        EXPECT_EQ(scrolls, scrolled);
+        EXPECT_EQ(Chart->BottomAxis()->Minimum(), min);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "framework/gui/Forms.h"
 #include "framework/gui/Printers.h"
+#include "framework/gui/WindowBridge.h"
 
 #include "framework/core/FrameworkTexts.h"
 #include "framework/core/SystemUtils.h"
@@ -484,8 +485,7 @@ TDialogService& DialogService() {
     // Every dialog is asked for through here. A press in progress ends first, as when a
     // modal window opens: the dialog takes the mouse, the pressed control never sees its
     // release, and a capture it kept would swallow the next click anywhere in its window.
-    if (TControl* captured = GetCaptureControl())
-        captured->Perform(WM_CANCELMODE);
+    WindowSystemDetail::CancelMouseMode();
     auto& slot = ServiceSlot();
     if (!slot)
         slot = std::make_unique<TQtDialogService>();

@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QStyleHints>
 #include <QWidget>
 
@@ -264,6 +265,45 @@ void ForgetDragControl(const void* control) {
 void ForgetDragImages(const void* images) {
     if (gDrag.Images == images)
         gDrag.Images = nullptr;
+}
+
+void CancelMouseMode() {
+    try {
+        if (gDrag.Source)
+            Cancel();
+        if (TControl* captured = GetCaptureControl())
+            captured->Perform(WM_CANCELMODE);
+    } catch (...) {
+        if (gDrag.Source)
+            Finish();
+        HandleEventException();
+    }
+}
+
+namespace {
+
+// Sees every window shown: a pop-up one (a menu of the bar or of a control, a drop-down
+// list, a scroll bar's menu) takes the mouse from the control that holds it.
+class TMenuWatch : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show && watched->isWidgetType() &&
+            static_cast<QWidget*>(watched)->windowType() == Qt::Popup)
+            CancelMouseMode();
+        return false;
+    }
+};
+
+} // namespace
+
+void CancelMouseModeWhenMenusOpen() {
+    static QPointer<QObject> watch;
+    QCoreApplication* app = QCoreApplication::instance();
+    if (app && !watch) {
+        watch = new TMenuWatch(app);
+        app->installEventFilter(watch);
+    }
 }
 
 } // namespace WindowSystemDetail

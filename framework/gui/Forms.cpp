@@ -764,8 +764,7 @@ TModalResult TCustomForm::ShowModal() {
         }
     } guard{this};
     // A drag or press in progress elsewhere ends before the modal form takes over.
-    if (HWND cap = GetCapture())
-        SendMessage(cap, WM_CANCELMODE);
+    WindowSystemDetail::CancelMouseMode();
     Widget()->setWindowModality(Qt::ApplicationModal);
     Show();
     bool handlerRan = false;

@@ -299,6 +299,7 @@ const char* const kKinds[] = {
     "drag",
     "drag ended by Esc",
     "drag ended by close",
+    "drag ended by a menu",
     "wait",
     "resize",
     "close",
@@ -1023,9 +1024,11 @@ std::string TRandomWalk::Act() {
     };
     // Kinds: 0 click, 1 double click, 2 right click, 3 key, 4 drag, 5 drag ended by Esc,
     // 6 wait, 7 resize, 8 close, 9 another window, 10 the menu key, 11 a number typed,
-    // 12 the menu bar, 13 drag ended by closing the window, 100+ the program's actions.
-    std::vector<TChoice> choices = {{30, 0}, {4, 1}, {6, 2}, {36, 3}, {4, 4},  {1, 5},  {4, 6},
-                                    {1, 7},  {1, 8}, {2, 9}, {4, 10}, {4, 11}, {5, 12}, {2, 13}};
+    // 12 the menu bar, 13 drag ended by closing the window, 14 drag ended by a menu, 100+ the
+    // program's actions.
+    std::vector<TChoice> choices = {{30, 0}, {4, 1},  {6, 2},  {36, 3}, {4, 4},
+                                    {1, 5},  {4, 6},  {1, 7},  {1, 8},  {2, 9},
+                                    {4, 10}, {4, 11}, {5, 12}, {2, 13}, {2, 14}};
     for (size_t i = 0; i < FActions.size(); ++i)
         choices.push_back({FActions[i].Weight, 100 + int(i)});
     int total = 0;
@@ -1060,6 +1063,8 @@ std::string TRandomWalk::Act() {
         return DragIn(form, TDragEnd::Escape);
     case 13:
         return DragIn(form, TDragEnd::Close);
+    case 14:
+        return DragIn(form, TDragEnd::Menu);
     case 6: {
         const int ms = 50 + Below(3000);
         say("wait " + std::to_string(ms) + " ms");
@@ -1365,7 +1370,8 @@ std::string TRandomWalk::DragIn(TCustomForm* form, TDragEnd ending) {
     // Closing the main window ends the program: now and then only, else Esc.
     if (ending == TDragEnd::Close && IsProgramWindow(form) && Below(10) != 0)
         ending = TDragEnd::Escape;
-    static const char* const kKinds[] = {"drag", "drag ended by Esc", "drag ended by close"};
+    static const char* const kKinds[] = {"drag", "drag ended by Esc", "drag ended by close",
+                                         "drag ended by a menu"};
     Count(kKinds[int(ending)]);
     TControl* from = targets[size_t(Below(int(targets.size())))];
     TControl* to = targets[size_t(Below(int(targets.size())))];
@@ -1377,12 +1383,33 @@ std::string TRandomWalk::DragIn(TCustomForm* form, TDragEnd ending) {
     const TPoint start = pointIn(from);
     const TPoint end = from->ScreenToClient(to->ClientToScreen(pointIn(to)));
     static const char* const kHow[] = {"drag ", "drag, Esc midway, ",
-                                       "drag, the window closed by its close box midway, "};
+                                       "drag, the window closed by its close box midway, ",
+                                       "drag, a menu opened midway, "};
     Log(prefix + kHow[int(ending)] + NameOf(from) + " at " + PointText(start) + " to " +
         NameOf(to) + " (" + PointText(end) + ")");
+    auto outlivesItsButton = [this] {
+        if (TControl* source = DragSource())
+            Finding("a drag outlives its button: the drag of " + NameOf(source) +
+                    " goes on after the release");
+    };
     if (ending == TDragEnd::Drop) {
         Drag(from, start, end, mbLeft, 1 + Below(6));
+        outlivesItsButton();
         return "drag";
+    }
+    // The menu of the bar (F10) or a pop-up (the menu key, Shift+F10), which the control
+    // with the focus asks for: the pressed one, or the nearest around it that takes it.
+    int menuWay = 0;
+    if (ending == TDragEnd::Menu) {
+        menuWay = MenuBarOf(form) && Chance(75) ? 0 : 1 + Below(2);
+        TWinControl* focus = dynamic_cast<TWinControl*>(from);
+        if (!focus)
+            focus = from->Parent();
+        while (focus && !focus->CanFocus())
+            focus = focus->Parent();
+        if (focus && menuWay != 0)
+            Focus(focus);
+        FocusForKeys(form);
     }
     // Positions taken from the screen before anything moves.
     const TPoint startScreen = from->ClientToScreen(start);
@@ -1394,11 +1421,27 @@ std::string TRandomWalk::DragIn(TCustomForm* form, TDragEnd ending) {
                        startScreen.Y + (endScreen.Y - startScreen.Y) * i / 3);
         MouseMove(form, form->ScreenToClient(p));
     }
-    if (ending == TDragEnd::Escape)
+    if (ending == TDragEnd::Escape) {
         PressKey(VK_ESCAPE);
-    else if (!watch.Gone())
+    } else if (ending == TDragEnd::Menu) {
+        static const char* const kKeys[] = {"key F10", "the menu key", "key Shift+F10"};
+        Log(prefix + "  " + kKeys[menuWay] + " with the button held");
+        PressKey(menuWay == 1 ? VK_APPS : VK_F10,
+                 menuWay == 2 ? TShiftState{ssShift} : TShiftState{});
+    } else if (!watch.Gone()) {
         CloseWindow(form);
+    }
     ReleaseAt(watch.Gone() ? nullptr : form, endScreen);
+    if (ending == TDragEnd::Menu) {
+        // Esc closes the menu, a second one leaves the menu bar.
+        for (int i = 0; i < 4 && PressKeyOnMenu(VK_ESCAPE); ++i)
+            Log(prefix + "  key Esc on the menu");
+        if (TControl* held = GetCaptureControl())
+            Finding("a drag outlives its button: " + NameOf(held) +
+                    " holds the mouse after the release went to a menu, so the next click "
+                    "finishes the drag");
+    }
+    outlivesItsButton();
     return "drag";
 }
 

@@ -16,10 +16,11 @@
 // either a refusal the program means to show (a number out of range, a file that cannot be
 // read) or a finding (an index out of bounds, a standard library error, a text no program
 // writes). Also findings: an error with no text of its own, a window left on screen that
-// nothing can close, a modal loop still running after its window is gone, and a refusal of
-// a file the program wrote itself, read back as the kind it was written (the walk keeps
-// which files its save dialogs had written, and as what): data the user saved and cannot
-// open again. The walk prints a finding with its step and ends there.
+// nothing can close, a modal loop still running after its window is gone, a drag that
+// outlives its button (some drags open a menu midway), and a refusal of a file the program
+// wrote itself, read back as the kind it was written (the walk keeps which files its save
+// dialogs had written, and as what): data the user saved and cannot open again. The walk
+// prints a finding with its step and ends there.
 
 #include "framework/gui/Controls.h"
 #include "framework/gui/Forms.h"
@@ -177,9 +178,12 @@ private:
     // box with the text still in its editor ("" when the form has no box).
     std::string TypeNumber(const std::vector<TControl*>& targets, bool thenClose = false);
     std::string MenuBar(TCustomForm* form);
-    // How a drag ends: dropped, Esc with the button still held, or the window closed by its
-    // close box with the button held; the button is released after either.
-    enum class TDragEnd { Drop, Escape, Close };
+    // How a drag ends: dropped, Esc with the button still held, the window closed by its
+    // close box with the button held, or a menu opened by a key with the button held (the
+    // release goes to the menu, Esc closes it); the button is released after either. A drag
+    // still in progress after the release, or after the menu a control still holding the
+    // mouse, is a finding: the next click would finish the drag.
+    enum class TDragEnd { Drop, Escape, Close, Menu };
     std::string DragIn(TCustomForm* form, TDragEnd ending);
     // The held button released at a screen point: to the form when it is still on screen,
     // else to the window now under the mouse.

@@ -16,6 +16,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
@@ -38,6 +39,8 @@ TScriptedDialogs* gDialogs = nullptr;
 // window system's implicit grab does.
 QPointer<QWidget> gPressWidget;
 Qt::MouseButtons gButtons;
+// The menu or list open once the press was handled (one the press itself opened).
+QPointer<QWidget> gPressPopup;
 const TDateTime kClockStart = 45292.5; // 2024-01-01 12:00
 
 uint32_t gClockBase = 0;
@@ -340,6 +343,13 @@ QPointer<QWidget> TopOf(TControl* control) {
 
 // The widget the window system would give a mouse event at the screen point.
 QWidget* WidgetAt(QWidget* top, QPoint global) {
+    // A menu or list opened while the button was held (by a key) took the grab: the moves
+    // and the release go to it, never to the control pressed.
+    QWidget* popup = QApplication::activePopupWidget();
+    if (gButtons && popup && popup != gPressPopup.data()) {
+        QWidget* child = popup->childAt(popup->mapFromGlobal(global));
+        return child ? child : popup;
+    }
     if (gPressWidget)
         return gPressWidget;
     if (!top)
@@ -393,6 +403,8 @@ void SendMouseAt(const QPointer<QWidget>& top, QEvent::Type type, QPoint global,
                   QtModifiers(shift));
     QCoreApplication::sendEvent(w, &e);
     Pump();
+    if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick)
+        gPressPopup = QApplication::activePopupWidget();
 }
 
 void SendMouse(TControl* control, QEvent::Type type, TPoint at, Qt::MouseButton button,
@@ -516,6 +528,27 @@ void PressKey(int virtualKey, TShiftState shift) {
     if (shift.Contains(ssCtrl))
         SynthesizeKey(VK_CONTROL, KEYEVENTF_KEYUP);
     Pump();
+}
+
+bool PressKeyOnMenu(int virtualKey) {
+    QWidget* target = QApplication::activePopupWidget();
+    if (target && target->focusWidget())
+        target = target->focusWidget();
+    if (!target)
+        target = qobject_cast<QMenuBar*>(QApplication::focusWidget());
+    if (!target)
+        return false;
+    const QPointer<QWidget> receiver = target;
+    const int key = WindowSystemDetail::QtKeyFromVirtualKey(virtualKey);
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    QCoreApplication::sendEvent(receiver, &press);
+    Pump();
+    if (receiver) {
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
+        QCoreApplication::sendEvent(receiver, &release);
+        Pump();
+    }
+    return true;
 }
 
 void PressShortCut(const std::string& text) {

@@ -169,6 +169,10 @@ bool PickMenuItem(TPopupMenu* menu, const std::string& caption);
 
 // Keys to the window with the focus.
 void PressKey(int virtualKey, TShiftState shift = {});
+// A key to the menu or drop-down list on screen, or else to the menu bar that holds the
+// keyboard, as the window system gives it (Esc closes the menu, then leaves the bar); false
+// when no menu takes keys.
+bool PressKeyOnMenu(int virtualKey);
 // "Ctrl+S", "F9", "Shift+Ins".
 void PressShortCut(const std::string& text);
 // Types UTF-8 text, one character after the other.

@@ -103,6 +103,15 @@ bool DragKey(int virtualKey);
 void ForgetDragControl(const void* control);
 // A drag image list going away is no longer shown by the drag in progress.
 void ForgetDragImages(const void* images);
+// A window that takes the mouse (a menu, a drop-down list, a modal window, a dialog) ends
+// what a held button was doing: the control pressed never sees its release, and a drag or
+// capture it kept would follow the pointer with no button held and take the next click
+// anywhere. The drag in progress is called off and the control holding the mouse gets
+// WM_CANCELMODE.
+void CancelMouseMode();
+// From then on every menu and drop-down list that opens calls CancelMouseMode (started by
+// the first capture of the mouse, once per application).
+void CancelMouseModeWhenMenusOpen();
 // Whether the screen blends a see-through window with what lies under it: false on an X
 // display without a compositing manager, true elsewhere. Tests may force the answer
 // (1 or 0); -1 asks the screen again.

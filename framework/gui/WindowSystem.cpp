@@ -604,6 +604,9 @@ HWND GetCapture() {
 HWND SetCapture(HWND window) {
     HWND old = gCapture;
     gCapture = IsWindow(window) ? window : 0;
+    // A menu that opens while a window holds the mouse calls it off.
+    if (gCapture)
+        WindowSystemDetail::CancelMouseModeWhenMenusOpen();
     if (old != 0 && old != gCapture)
         SendMessage(old, WM_CAPTURECHANGED, 0, LPARAM(gCapture));
     return old;

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QImage>
 #include <QWidget>
 
@@ -309,8 +310,8 @@ TEST_F(DragDropTest, FreeingTheTargetDuringADragLeavesNoDanglingTarget) {
 }
 
 // The window a drag began in goes while the button is still held (closed by the program or
-// by the window manager): the drag ends with it, and the mouse that goes on moving and lets
-// go reaches no freed control.
+// by the window manager): the drag ends with it, its cursor and picture go too, and the
+// mouse that goes on moving and lets go reaches no freed control.
 TEST_F(DragDropTest, FreeingTheSourcesWindowDuringADragEndsTheDrag) {
     Source->SetDragMode(dmAutomatic);
     Source->SetControlStyle(Source->ControlStyle() + TControlStyle{csDisplayDragImage});
@@ -321,9 +322,12 @@ TEST_F(DragDropTest, FreeingTheSourcesWindowDuringADragEndsTheDrag) {
     TestKit::MouseDown(Source, TPoint(50, 50));
     TestKit::MouseMove(Source, At(Taker, 10, 10));
     ASSERT_TRUE(Source->Dragging());
+    ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
     delete Form;
     Form = nullptr;
     EXPECT_EQ(DragSource(), nullptr);
+    EXPECT_EQ(DragCursorShown(), crDefault);
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
     TestKit::ProcessMessages();
     TestKit::MouseMove(other, TPoint(20, 20));
     TestKit::MouseUp(other, TPoint(20, 20));

@@ -6,6 +6,7 @@
 #include "framework/core/FrameworkTexts.h"
 #include "framework/gui/Bitmaps.h"
 #include "framework/gui/Dialogs.h"
+#include "framework/gui/ExtraControls.h"
 #include "framework/gui/Forms.h"
 #include "framework/gui/Menus.h"
 #include "framework/gui/StandardControls.h"
@@ -141,6 +142,17 @@ public:
     bool HideModalWindow = false;
     // Called with the modal window before it is shown.
     std::function<void(TForm&)> InnerPrepared;
+};
+
+// A panel that keeps the mouse when told to give it up, as a control that forgot cancel
+// mode would: a drag on it outlives its button once a menu took the release.
+class TStubbornPanel : public TPanel {
+public:
+    using TPanel::TPanel;
+    void HandleMessage(TMessage& message) override {
+        if (message.Msg != WM_CANCELMODE && message.Msg != CM_CANCELMODE)
+            TPanel::HandleMessage(message);
+    }
 };
 
 class RandomWalkTest : public ::testing::Test {
@@ -341,7 +353,7 @@ TEST_F(RandomWalkTest, AWindowNothingCanCloseAndAModalLoopWithoutItsWindowAreFin
         std::ostringstream log;
         int taken = 0;
         auto walk = WalkWith(
-            11, 600, [](TWalkedForm& f) { f.HideModalWindow = true; }, log, taken);
+            12, 600, [](TWalkedForm& f) { f.HideModalWindow = true; }, log, taken);
         ASSERT_EQ(walk->Findings().size(), 1u) << log.str();
         EXPECT_NE(walk->Findings()[0].find(
                       "the modal loop of fmInner still runs after its window left the screen"),
@@ -349,6 +361,25 @@ TEST_F(RandomWalkTest, AWindowNothingCanCloseAndAModalLoopWithoutItsWindowAreFin
             << walk->Findings()[0];
         EXPECT_EQ(Application->ModalLevel(), 0);
     }
+}
+
+TEST_F(RandomWalkTest, AControlHoldingTheMouseAfterAMenuTookTheReleaseIsAFinding) {
+    std::ostringstream log;
+    int taken = 0;
+    auto walk = WalkWith(
+        3, 600,
+        [](TWalkedForm& f) {
+            auto* panel = new TStubbornPanel(&f);
+            panel->SetName("pnStubborn");
+            panel->SetParent(&f);
+            panel->SetBounds(190, 80, 120, 70);
+        },
+        log, taken);
+    ASSERT_EQ(walk->Findings().size(), 1u) << log.str();
+    EXPECT_NE(walk->Findings()[0].find("a drag outlives its button: fmWalked.pnStubborn holds "
+                                       "the mouse after the release went to a menu"),
+              std::string::npos)
+        << walk->Findings()[0];
 }
 
 TEST_F(RandomWalkTest, MenusOpenAndRunAndEveryKindOfKeyAndTextIsTaken) {
