@@ -11,6 +11,7 @@
 #include "framework/gui/Forms.h"
 #include "framework/gui/Grids.h"
 #include "framework/gui/ListView.h"
+#include "framework/gui/Menus.h"
 #include "framework/gui/Printers.h"
 #include "framework/gui/RichEdit.h"
 #include "framework/gui/StandardControls.h"
@@ -22,6 +23,7 @@
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
@@ -530,6 +532,154 @@ TEST_F(TranslationsTest, TheMenusTheToolkitShowsOnScrollBarsEditsAndSpinBoxesAre
             EXPECT_EQ(EnglishWords(text, {}), std::vector<std::string>{}) << text;
     }
     EXPECT_EQ(untranslated.Missing, std::set<std::string>{});
+}
+
+// The programs' own edit boxes show the window system's edit menu on a right click, the
+// menu key and Shift+F10, in Greek, each command enabled by the box's state and doing what
+// its keys do; a box or grid with a pop-up menu of its own keeps it. Walked inside a modal
+// window's real loop.
+using TMenuItems = std::vector<std::pair<std::string, bool>>;
+
+void WalkTheEditMenus(TForm* form, TEdit* edit, TEdit* readOnly, TEdit* withMenu, TMemo* memo,
+                      TDrawGrid* grid, TDrawGrid* gridWithMenu, int& changes) {
+    const std::string undo = "Αναίρεση", cut = "Αποκοπή", copy = "Αντιγραφή", paste = "Επικόλληση",
+                      del = "Διαγραφή", all = "Επιλογή όλων";
+    auto menuBy = [](TWinControl* box, int way) {
+        TestKit::CloseShownMenu();
+        if (way == 0) {
+            TestKit::ClickAt(box, TPoint(8, box->Height() / 2), mbRight);
+        } else {
+            TestKit::Focus(box);
+            if (way == 1)
+                TestKit::PressKey(VK_APPS);
+            else
+                TestKit::PressKey(VK_F10, TShiftState{ssShift});
+        }
+        TestKit::ProcessMessages();
+        return TestKit::ShownMenuItems();
+    };
+    QGuiApplication::clipboard()->clear();
+    TestKit::Focus(edit);
+    edit->SetSelStart(3);
+    // Nothing selected, nothing to paste, nothing to undo.
+    EXPECT_EQ(menuBy(edit, 0), (TMenuItems{{undo, false},
+                                           {cut, false},
+                                           {copy, false},
+                                           {paste, false},
+                                           {del, false},
+                                           {all, true}}));
+    ASSERT_TRUE(TestKit::PickShownMenuItem(all));
+    EXPECT_EQ(edit->SelText(), "AG-3000");
+    EXPECT_EQ(
+        menuBy(edit, 1),
+        (TMenuItems{
+            {undo, false}, {cut, true}, {copy, true}, {paste, false}, {del, true}, {all, false}}));
+    ASSERT_TRUE(TestKit::PickShownMenuItem(copy));
+    EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), "AG-3000");
+    EXPECT_EQ(changes, 0);
+    EXPECT_EQ(menuBy(edit, 2)[3], std::make_pair(paste, true));
+    ASSERT_TRUE(TestKit::PickShownMenuItem(cut));
+    EXPECT_EQ(edit->Text(), "");
+    EXPECT_EQ(changes, 1);
+    EXPECT_TRUE(edit->Modified());
+    EXPECT_EQ(
+        menuBy(edit, 0),
+        (TMenuItems{
+            {undo, true}, {cut, false}, {copy, false}, {paste, true}, {del, false}, {all, false}}));
+    ASSERT_TRUE(TestKit::PickShownMenuItem(paste));
+    EXPECT_EQ(edit->Text(), "AG-3000");
+    EXPECT_EQ(changes, 2);
+    edit->SetSelStart(0);
+    edit->SetSelLength(3);
+    menuBy(edit, 0);
+    ASSERT_TRUE(TestKit::PickShownMenuItem(del));
+    EXPECT_EQ(edit->Text(), "3000");
+    menuBy(edit, 0);
+    ASSERT_TRUE(TestKit::PickShownMenuItem(undo));
+    EXPECT_EQ(edit->Text(), "AG-3000");
+    EXPECT_EQ(changes, 4);
+
+    // The multi-line box has the same menu.
+    TestKit::Focus(memo);
+    memo->SetSelStart(0);
+    EXPECT_EQ(
+        menuBy(memo, 0),
+        (TMenuItems{
+            {undo, false}, {cut, false}, {copy, false}, {paste, true}, {del, false}, {all, true}}));
+    ASSERT_TRUE(TestKit::PickShownMenuItem(all));
+    EXPECT_EQ(memo->SelText(), "Τίτλος\r\nδεύτερη");
+    menuBy(memo, 2);
+    ASSERT_TRUE(TestKit::PickShownMenuItem(cut));
+    EXPECT_EQ(memo->Text(), "");
+    EXPECT_TRUE(memo->Modified());
+    menuBy(memo, 1);
+    ASSERT_TRUE(TestKit::PickShownMenuItem(undo));
+    EXPECT_EQ(memo->Text(), "Τίτλος\r\nδεύτερη");
+    EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), "Τίτλος\nδεύτερη");
+
+    // A read-only box offers copying only.
+    readOnly->SetSelStart(0);
+    readOnly->SetSelLength(2);
+    EXPECT_EQ(menuBy(readOnly, 0), (TMenuItems{{copy, true}, {all, true}}));
+    // A box with a menu of its own shows that one, by mouse and by key.
+    for (int way : {0, 1})
+        EXPECT_EQ(menuBy(withMenu, way), (TMenuItems{{"Εκτός Λειτουργίας", true}})) << way;
+    // The grids' cell editors: the edit menu, or the grid's own menu where it has one.
+    for (TDrawGrid* g : {grid, gridWithMenu}) {
+        TestKit::CloseShownMenu();
+        TestKit::Focus(g);
+        g->SetEditorMode(true);
+        ASSERT_NE(g->InplaceEditor(), nullptr);
+        ASSERT_TRUE(g->InplaceEditor()->Visible());
+        const TMenuItems items = menuBy(g->InplaceEditor(), 0);
+        ASSERT_FALSE(items.empty());
+        EXPECT_EQ(items.back().first, g == grid ? all : "Εκτός Λειτουργίας");
+    }
+    TestKit::CloseShownMenu();
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    EXPECT_TRUE(form->Visible());
+}
+
+TEST_F(TranslationsTest, TheMenusOfTheProgramsEditBoxesOfferTheEditCommandsByState) {
+    std::unique_ptr<TForm> form(CreateForm<TForm>(nullptr));
+    form->SetBounds(100, 100, 500, 360);
+    auto place = [&](TControl* c, const char* name, int x, int y, int w, int h) {
+        c->SetName(name);
+        c->SetParent(form.get());
+        c->SetBounds(x, y, w, h);
+    };
+    auto* edit = new TEdit(form.get());
+    place(edit, "edModelName", 10, 10, 150, 24);
+    edit->SetText("AG-3000");
+    int changes = 0;
+    edit->SetOnChange([&](TObject*) { ++changes; });
+    auto* readOnly = new TEdit(form.get());
+    place(readOnly, "edReadOnly", 10, 40, 150, 24);
+    readOnly->SetText("AG-3000");
+    readOnly->SetReadOnly(true);
+    auto* own = new TPopupMenu(form.get());
+    auto* item = new TMenuItem(form.get());
+    item->SetCaption("Εκτός Λειτουργίας");
+    own->Items()->Add(item);
+    auto* withMenu = new TEdit(form.get());
+    place(withMenu, "edWithMenu", 10, 70, 150, 24);
+    withMenu->SetPopupMenu(own);
+    TDrawGrid* grids[2];
+    for (int i = 0; i < 2; ++i) {
+        grids[i] = new TDrawGrid(form.get());
+        place(grids[i], i == 0 ? "gdEditor" : "gdFactors", 10 + 240 * i, 110, 230, 150);
+        grids[i]->SetOptions(grids[i]->Options() + TGridOptions{goEditing});
+    }
+    grids[1]->SetPopupMenu(own);
+    auto* memo = new TMemo(form.get());
+    place(memo, "mmTitle", 200, 10, 200, 80);
+    memo->SetText("Τίτλος\r\nδεύτερη");
+    Application->SetModalHandler(nullptr);
+    QTimer::singleShot(0, [&] {
+        WalkTheEditMenus(form.get(), edit, readOnly, withMenu, memo, grids[0], grids[1], changes);
+        form->SetModalResult(mrOk);
+    });
+    EXPECT_EQ(form->ShowModal(), mrOk);
 }
 
 TEST_F(TranslationsTest, OnlyTheToolkitsOwnTextsAreTranslated) {
