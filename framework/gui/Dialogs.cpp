@@ -25,16 +25,21 @@
 #include <QLabel>
 #include <QListView>
 #include <QMessageBox>
+#include <QPalette>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
-#include <QScrollArea>
 #include <QSpacerItem>
 #include <QSplitter>
 #include <QStyle>
+#include <QTextDocument>
+#include <QTextLayout>
+#include <QTextOption>
 #include <QTreeView>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <memory>
 #include <system_error>
@@ -89,41 +94,78 @@ QSize LargestBox() {
 // column and the row of buttons.
 constexpr int kBoxRoomWide = 140;
 constexpr int kBoxRoomHigh = 150;
-// The text's width when it must scroll, as the box wraps a long message.
-constexpr int kScrolledTextWidth = 500;
+// The text's width when the box cannot lay it out itself, as the box wraps a long message.
+constexpr int kViewTextWidth = 500;
 
-// A message taller than LargestBox allows is shown in a box that scrolls, in place of the
-// box's own label; a shorter one stays as the box lays it out.
+// The height of the text's lines wrapped to width, and whether a word of it is wider than
+// width (breakable: at word boundaries, else anywhere).
+struct TWrapped {
+    int Height = 0;
+    bool WordTooWide = false;
+};
+
+TWrapped Wrap(const QString& text, const QFont& font, int width,
+              QTextOption::WrapMode mode = QTextOption::WrapAtWordBoundaryOrAnywhere) {
+    TWrapped wrapped;
+    QTextOption option;
+    option.setWrapMode(mode);
+    for (const QString& paragraph : text.split(QLatin1Char('\n'))) {
+        QTextLayout layout(paragraph, font);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(width);
+            wrapped.Height += int(std::ceil(line.height()));
+            if (line.naturalTextWidth() > width)
+                wrapped.WordTooWide = true;
+        }
+        layout.endLayout();
+    }
+    return wrapped;
+}
+
+// A message the box cannot show whole by itself is shown in a text view in place of the
+// box's own label: one taller than LargestBox allows scrolls, and a word wider than the box
+// (a path, a long folder name) is broken, at its "/" where it has one, else anywhere. A
+// message the box can lay out stays as it does.
 void KeepWithinScreen(QMessageBox& box) {
     auto* grid = qobject_cast<QGridLayout*>(box.layout());
     auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
     if (!grid || !label)
         return;
     const QSize largest = LargestBox();
-    const int width = std::min(kScrolledTextWidth, largest.width() - kBoxRoomWide);
+    const QString message = box.text();
+    const QFont font = label->font();
+    const int width = std::min(kViewTextWidth, largest.width() - kBoxRoomWide);
     const int height = largest.height() - kBoxRoomHigh;
-    auto text = std::make_unique<QLabel>(box.text());
-    text->setObjectName(QStringLiteral("msgbox_scrolled_text"));
-    text->setTextFormat(Qt::PlainText);
-    text->setWordWrap(true);
-    text->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    text->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    text->setFont(label->font());
-    const int viewWidth = width - box.style()->pixelMetric(QStyle::PM_ScrollBarExtent) - 4;
-    if (text->heightForWidth(viewWidth) <= height)
+    const int scrollBar = box.style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    const bool tooWide =
+        Wrap(message, font, largest.width() - kBoxRoomWide, QTextOption::WordWrap).WordTooWide;
+    auto view = std::make_unique<QPlainTextEdit>();
+    const int margin = int(std::ceil(view->document()->documentMargin()));
+    const TWrapped wrapped = Wrap(message, font, width - scrollBar - 2 * margin);
+    const int textHeight = wrapped.Height + 2 * margin + 2;
+    if (!tooWide && textHeight <= height)
         return;
     int row = 0, column = 0, rows = 0, columns = 0;
     grid->getItemPosition(grid->indexOf(label), &row, &column, &rows, &columns);
     label->setText(QString());
     label->hide();
-    auto* scroller = new QScrollArea(&box);
-    scroller->setObjectName(QStringLiteral("msgbox_scroller"));
-    scroller->setFrameShape(QFrame::NoFrame);
-    scroller->setWidgetResizable(true);
-    scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroller->setWidget(text.release());
-    scroller->setFixedSize(width, height);
-    grid->addWidget(scroller, row + 1, column, 1, columns);
+    view->setObjectName(QStringLiteral("msgbox_text"));
+    view->setParent(&box);
+    view->setFont(font);
+    view->setPlainText(message);
+    view->setReadOnly(true);
+    view->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    view->setFocusPolicy(Qt::NoFocus);
+    view->setFrameShape(QFrame::NoFrame);
+    view->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    QPalette palette = view->palette();
+    palette.setColor(QPalette::Base, palette.color(QPalette::Window));
+    view->setPalette(palette);
+    view->setFixedSize(width, std::min(height, textHeight));
+    grid->addWidget(view.release(), row + 1, column, 1, columns);
 }
 
 // Shows a Qt message box with the given buttons (text, answer) and answers the one
