@@ -2,6 +2,7 @@
 
 #include "framework/gui/Forms.h"
 #include "framework/gui/Printers.h"
+#include "framework/gui/Translations.h"
 
 #include "framework/core/FrameworkTexts.h"
 #include "framework/core/SystemUtils.h"
@@ -14,6 +15,9 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QFileIconProvider>
+#include <QFileInfo>
+#include <QFileSystemModel>
 #include <QFont>
 #include <QFontDialog>
 #include <QFontMetrics>
@@ -21,9 +25,11 @@
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QIdentityProxyModel>
 #include <QInputDialog>
 #include <QLabel>
 #include <QListView>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPalette>
 #include <QPlainTextEdit>
@@ -346,6 +352,65 @@ void FitFileDialogColumns(QFileDialog& dialog) {
     }
 }
 
+// Greek whatever the locale: what the file dialogs show of a file besides its name.
+const QLocale& GreekLocale() {
+    static const QLocale greek(QLocale::Greek, QLocale::Greece);
+    return greek;
+}
+
+// The type column: "Φάκελος" for a folder, "Αρχείο POW" for a file by its extension
+// ("Αρχείο" without one), as the dialogs of the window system name a file type they do not
+// know. Asked from the dialog's background thread too: it only reads the file's name.
+class TGreekFileTypes : public QFileIconProvider {
+public:
+    QString type(const QFileInfo& info) const override {
+        auto greek = [](const char* source) {
+            return QString::fromStdString(ToolkitTranslation("QAbstractFileIconProvider", source));
+        };
+        if (info.isDir())
+            return greek(info.isRoot() ? "Drive" : "Folder");
+        const QString suffix = info.suffix();
+        return suffix.isEmpty() ? greek("File")
+                                : greek("File") + QLatin1Char(' ') + suffix.toUpper();
+    }
+};
+
+// The size and date columns written in Greek (decimal comma, Greek day and time), as the
+// dialog's model writes them in the locale of the environment.
+class TGreekFileDetails : public QIdentityProxyModel {
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+    QVariant data(const QModelIndex& index, int role) const override {
+        auto* files = qobject_cast<QFileSystemModel*>(sourceModel());
+        if (files && role == Qt::DisplayRole && (index.column() == 1 || index.column() == 3)) {
+            const QModelIndex source = mapToSource(index);
+            if (index.column() == 3)
+                return GreekLocale().toString(files->lastModified(source), QLocale::ShortFormat);
+            if (files->isDir(source))
+                return QString();
+            return GreekLocale().formattedDataSize(files->size(source));
+        }
+        return QIdentityProxyModel::data(index, role);
+    }
+};
+
+// Makes what the dialog's views show of the files Greek: types, sizes and dates. The types
+// already read are read again with the Greek names.
+void ShowFileDetailsInGreek(QFileDialog& dialog, TGreekFileTypes& types) {
+    dialog.setIconProvider(&types);
+    // The views' new model resets the columns: the widths and order kept from the last
+    // time come back.
+    auto* tree = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+    const QByteArray columns = tree ? tree->header()->saveState() : QByteArray();
+    dialog.setProxyModel(new TGreekFileDetails(&dialog));
+    if (tree)
+        tree->header()->restoreState(columns);
+    if (auto* files = dialog.findChild<QFileSystemModel*>()) {
+        QEvent retranslate(QEvent::LanguageChange);
+        QCoreApplication::sendEvent(files, &retranslate);
+    }
+}
+
 } // namespace
 
 TOpenDialog::TOpenDialog(TComponent* owner)
@@ -477,9 +542,11 @@ std::string TOpenDialog::DefaultTitle() const {
 
 bool TOpenDialog::ExecuteInteractive() {
     std::string title = FTitle.empty() ? DefaultTitle() : FTitle;
+    TGreekFileTypes types;
     QFileDialog dialog(QApplication::activeWindow(), QString::fromStdString(title),
                        QString::fromStdString(FInitialDir));
     dialog.setOption(QFileDialog::DontUseNativeDialog);
+    ShowFileDetailsInGreek(dialog, types);
     // The overwrite question is asked by AcceptAnswer, after the extension is added.
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
     dialog.setAcceptMode(IsSaveDialog() ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);

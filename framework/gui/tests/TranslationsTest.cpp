@@ -25,8 +25,12 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDate>
+#include <QDateTime>
 #include <QDialog>
 #include <QDir>
+#include <QEventLoop>
+#include <QFile>
 #include <QFileDialog>
 #include <QFontMetrics>
 #include <QGroupBox>
@@ -35,6 +39,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QLocale>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QScrollBar>
@@ -42,6 +47,7 @@
 #include <QSplitter>
 #include <QStyle>
 #include <QTemporaryDir>
+#include <QTime>
 #include <QTimer>
 #include <QTranslator>
 #include <QTreeView>
@@ -305,6 +311,83 @@ TEST_F(TranslationsTest, TheFrameworksOwnDialogsAndMessagesShowNoEnglish) {
             EXPECT_EQ(EnglishWords(text, given), std::vector<std::string>{}) << text;
     }
     Application->SetTitle(savedTitle);
+}
+
+// Everything the open and save dialogs show of the files but their names is Greek in any
+// locale (the test command runs it under C.UTF-8): the types, the sizes (decimal comma), the
+// dates (Greek day and time), the column titles and every tip. Read off the real dialog in
+// its nested loop once the folder has been read.
+TEST_F(TranslationsTest, TheFileDialogsShowTypesSizesDatesAndTipsInGreek) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("μετρήσεις")));
+    const QDateTime modified(QDate(2026, 12, 13), QTime(17, 45));
+    auto write = [&](const QString& name, int bytes) {
+        QFile file(dir.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(bytes, '1'));
+        file.flush();
+        file.setFileTime(modified, QFileDevice::FileModificationTime);
+    };
+    write(QStringLiteral("default.pow"), 1650);
+    write(QStringLiteral("plain.txt"), 100);
+    write(QStringLiteral("readme"), 3 * 1024 * 1024);
+    // The names, and the extensions that name a type ("Αρχείο POW").
+    const std::set<std::string> given = {"default", "pow", "plain", "txt", "readme", "POW", "TXT"};
+    const QLocale greek(QLocale::Greek, QLocale::Greece);
+    for (bool save : {false, true}) {
+        SCOPED_TRACE(save ? "save" : "open");
+        std::unique_ptr<TOpenDialog> file(save ? new TSaveDialog(nullptr)
+                                               : new TOpenDialog(nullptr));
+        file->SetInitialDir(dir.path().toStdString());
+        std::map<std::string, std::vector<std::string>> rows;
+        std::vector<std::string> texts;
+        QTimer::singleShot(0, [&] {
+            auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!d)
+                return;
+            auto* tree = d->findChild<QTreeView*>(QStringLiteral("treeView"));
+            for (int wait = 0; tree && wait < 500 && tree->model()->rowCount(tree->rootIndex()) < 4;
+                 ++wait)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+            if (tree) {
+                QAbstractItemModel* model = tree->model();
+                for (int row = 0; row < model->rowCount(tree->rootIndex()); ++row) {
+                    std::vector<std::string>& cells = rows
+                        [model->index(row, 0, tree->rootIndex()).data().toString().toStdString()];
+                    for (int column = 0; column < model->columnCount(tree->rootIndex()); ++column) {
+                        const QModelIndex cell = model->index(row, column, tree->rootIndex());
+                        cells.push_back(cell.data().toString().toStdString());
+                        texts.push_back(cell.data(Qt::ToolTipRole).toString().toStdString());
+                    }
+                }
+            }
+            for (const std::string& t : VisibleTexts(d))
+                texts.push_back(t);
+            for (QWidget* w : d->findChildren<QWidget*>())
+                texts.push_back(w->toolTip().toStdString());
+            d->reject();
+        });
+        file->Execute();
+        ASSERT_EQ(rows.size(), 4u);
+        const std::string date = greek.toString(modified, QLocale::ShortFormat).toStdString();
+        EXPECT_EQ(rows["default.pow"],
+                  (std::vector<std::string>{"default.pow", "1,61 KiB", "Αρχείο POW", date}));
+        EXPECT_EQ(rows["plain.txt"],
+                  (std::vector<std::string>{"plain.txt", "100 byte", "Αρχείο TXT", date}));
+        EXPECT_EQ(rows["readme"], (std::vector<std::string>{"readme", "3,00 MiB", "Αρχείο", date}));
+        EXPECT_EQ(rows["μετρήσεις"].at(2), "Φάκελος");
+        for (const auto& [name, cells] : rows)
+            texts.insert(texts.end(), cells.begin(), cells.end());
+        std::set<std::string> words = given;
+        for (const QString& part : dir.path().split(QLatin1Char('/')))
+            for (const std::string& w : EnglishWords(part.toStdString(), {}))
+                words.insert(w);
+        // The units of sizes are written as the Greek locale writes them.
+        words.insert({"KiB", "MiB", "byte"});
+        for (const std::string& text : texts)
+            EXPECT_EQ(EnglishWords(text, words), std::vector<std::string>{}) << text;
+    }
 }
 
 // ---- The menus the toolkit shows by itself on the controls
