@@ -319,7 +319,8 @@ bool Exists(const fs::path& p) {
 
 // The toolkit sizes the detail view's columns for its own, shorter column titles and
 // values: widen each to its Greek title ("Ημερομηνία τροποποίησης") and the type column to
-// the folders' type ("Φάκελος"); the side bar to its places ("Υπολογιστής").
+// the folders' and files' types ("Φάκελος", "Αρχείο IDEV"); the side bar to its places
+// ("Υπολογιστής").
 void FitFileDialogColumns(QFileDialog& dialog) {
     if (auto* tree = dialog.findChild<QTreeView*>(QStringLiteral("treeView"))) {
         QHeaderView* header = tree->header();
@@ -327,9 +328,15 @@ void FitFileDialogColumns(QFileDialog& dialog) {
         const int cellMargin = 2 * (tree->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 4);
         for (int i = 1; i < header->count(); ++i) {
             int need = header->sectionSizeHint(i);
-            const QString type = QCoreApplication::translate("QAbstractFileIconProvider", "Folder");
+            // A file's type: "Αρχείο" with an extension of four letters, the longest the
+            // programs use (".idev").
+            const QString folder =
+                QCoreApplication::translate("QAbstractFileIconProvider", "Folder");
+            const QString file = QCoreApplication::translate("QAbstractFileIconProvider", "File") +
+                                 QStringLiteral(" IDEV");
             if (i == 2)
-                need = std::max(need, fm.horizontalAdvance(type) + cellMargin);
+                need = std::max({need, fm.horizontalAdvance(folder) + cellMargin,
+                                 fm.horizontalAdvance(file) + cellMargin});
             if (header->sectionSize(i) < need)
                 header->resizeSection(i, need);
         }

@@ -342,6 +342,7 @@ TEST_F(TranslationsTest, TheFileDialogsShowTypesSizesDatesAndTipsInGreek) {
         file->SetInitialDir(dir.path().toStdString());
         std::map<std::string, std::vector<std::string>> rows;
         std::vector<std::string> texts;
+        bool typeFits = true;
         QTimer::singleShot(0, [&] {
             auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
             if (!d)
@@ -358,6 +359,14 @@ TEST_F(TranslationsTest, TheFileDialogsShowTypesSizesDatesAndTipsInGreek) {
                     for (int column = 0; column < model->columnCount(tree->rootIndex()); ++column) {
                         const QModelIndex cell = model->index(row, column, tree->rootIndex());
                         cells.push_back(cell.data().toString().toStdString());
+                        // The types are read whole, not cut short.
+                        const int textMargin =
+                            2 * (tree->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 1);
+                        if (column == 2 &&
+                            QFontMetrics(tree->font()).horizontalAdvance(cell.data().toString()) +
+                                    textMargin >
+                                tree->header()->sectionSize(2))
+                            typeFits = false;
                         texts.push_back(cell.data(Qt::ToolTipRole).toString().toStdString());
                     }
                 }
@@ -370,6 +379,7 @@ TEST_F(TranslationsTest, TheFileDialogsShowTypesSizesDatesAndTipsInGreek) {
         });
         file->Execute();
         ASSERT_EQ(rows.size(), 4u);
+        EXPECT_TRUE(typeFits);
         const std::string date = greek.toString(modified, QLocale::ShortFormat).toStdString();
         EXPECT_EQ(rows["default.pow"],
                   (std::vector<std::string>{"default.pow", "1,61 KiB", "Αρχείο POW", date}));
