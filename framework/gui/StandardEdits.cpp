@@ -38,7 +38,7 @@ struct TEditMenuState {
 // Select all, each a message to the edit, each enabled by its state (a read-only box offers
 // only Copy and Select all). Its texts are the toolkit's own edit menu's, in Greek. It
 // comes up at the screen point, a pop-up of the edit's window, and goes with it.
-void ShowEditMenu(TWinControl* edit, const TEditMenuState& state, TPoint at) {
+void PopupEditMenu(TWinControl* edit, const TEditMenuState& state, TPoint at) {
     QWidget* widget = edit->WidgetIfAllocated();
     if (!widget)
         return;
@@ -490,7 +490,7 @@ void TCustomEdit::ShowEditMenu(TPoint at) {
     state.HasSelection = le->hasSelectedText();
     state.CanCopy = le->echoMode() == QLineEdit::Normal;
     state.CanSelectMore = !le->text().isEmpty() && le->selectedText() != le->text();
-    ::ShowEditMenu(this, state, at);
+    PopupEditMenu(this, state, at);
 }
 
 void TCustomEdit::HandleClear(TMessage&) {
@@ -940,7 +940,7 @@ void TCustomMemo::HandleMessage(TMessage& message) {
             state.HasSelection = e->textCursor().hasSelection();
             const int length = e->document()->characterCount() - 1;
             state.CanSelectMore = length > 0 && SelLength() < length;
-            ::ShowEditMenu(this, state, ContextMenuPoint(this, message));
+            PopupEditMenu(this, state, ContextMenuPoint(this, message));
         }
         message.Result = 1;
         return;
