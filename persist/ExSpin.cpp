@@ -654,6 +654,20 @@ void TExSpinEdit::HandlePaste(TMessage& message) {
         TCustomEdit::HandlePaste(message);
 }
 
+bool TExSpinEdit::AcceptsPaste(const std::string& pasted) const {
+    // Only what could be typed into a number of some kind: a number in any notation goes
+    // in and meets the owner's check, which names the allowed values; a letter or a space
+    // is refused as its key is.
+    return std::all_of(pasted.begin(), pasted.end(), [](char c) {
+        return (c >= '0' && c <= '9') || c == '+' || c == '-' || c == 'e' || c == 'E' ||
+               c == DecimalSeparator;
+    });
+}
+
+bool TExSpinEdit::CanModify() const {
+    return TCustomEdit::CanModify() && FEditorEnabled;
+}
+
 // ---- Focus
 
 void TExSpinEdit::HandleEnter() {

@@ -173,6 +173,12 @@ protected:
     void HandleResize() override;
     void HandleCut(TMessage& message) override;
     void HandlePaste(TMessage& message) override;
+    // A paste is taken as typing would be: only digits, signs, the decimal separator and
+    // the exponent's E (a number in any notation, which the owner's check then takes or
+    // refuses); anything else is refused whole, with a beep.
+    bool AcceptsPaste(const std::string& pasted) const override;
+    // Not while the editor is disabled: only the buttons change the number then.
+    bool CanModify() const override;
 
 private:
     void Step(double delta, const TNotifyEvent& event);

@@ -480,6 +480,38 @@ mutation walk-misses-mouse-held-after-menu now framework/gui/RandomWalk.cpp \
     'if (TControl* held = nullptr)' \
     'gui_tests:^RandomWalkTest\.AControlHoldingTheMouse'
 
+# 62. An edit box with no pop-up menu of its own shows the edit menu; the mutant shows none.
+mutation edit-menu-none now framework/gui/StandardControls.h \
+    'virtual bool ShowsEditMenu\(\) const \{ return !PopupMenu\(\); \}' \
+    'virtual bool ShowsEditMenu() const { return false; }' \
+    'gui_tests:^TranslationsTest\.TheMenusOfTheProgramsEditBoxes'
+
+# 63. A paste into a number box takes only what typing could; the mutant takes any text.
+mutation number-box-paste-unchecked now persist/ExSpin.cpp \
+    'return std::all_of\(pasted\.begin\(\), pasted\.end\(\), \[\]\(char c\) \{' \
+    'return true || std::all_of(pasted.begin(), pasted.end(), [](char c) {' \
+    'persist_tests:^ExSpinTest\.APaste'
+
+# 64. A paste into a grid's cell takes only what the grid takes typed; the mutant takes all.
+mutation cell-paste-unchecked now framework/gui/InplaceEdit.cpp \
+    'if \(c < 32 \|\| c == 127 \|\| !FGrid->AcceptEditKey\(c\)\)' \
+    'if (c < 32 || c == 127)' \
+    'persist_tests:^ExGridsTest\.APaste'
+
+# 65. A message box breaks a word wider than itself; the mutant leaves it to the box's
+#     label, which cuts it at the box's edge.
+mutation message-word-not-broken now framework/gui/Dialogs.cpp \
+    'if \(!tooWide && textHeight <= height\)' \
+    'if (textHeight <= height)' \
+    'gui_tests:^MessageBoxTest\.APathWider'
+
+# 66. The file dialogs show types, sizes and dates in Greek; the mutant leaves them to the
+#     locale (English under C.UTF-8).
+mutation file-details-in-locale now framework/gui/Dialogs.cpp \
+    'dialog\.setProxyModel\(new TGreekFileDetails\(&dialog\)\);' \
+    '' \
+    'gui_tests:^TranslationsTest\.TheFileDialogsShow'
+
 # ---------------------------------------------------------------------------
 
 usage() {

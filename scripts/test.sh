@@ -50,8 +50,8 @@ for t in $(find build-ci -name '*_tests' -type f -executable | sort); do
 done
 rm -f "$shuffled_log"
 
-# Modal windows opened from menus, message boxes and the toolkit's own menus, through their
-# real nested loops, windows closed during a held drag or with a menu open, and a journey
+# Modal windows opened from menus, message boxes, the toolkit's own menus and the edit
+# boxes' menus, the file dialogs read in Greek, through their real nested loops, windows closed during a held drag or with a menu open, and a journey
 # through the real file dialogs and printing, under a memory checker that sees the toolkit's
 # heap (the sanitizer build does not); the journey also on an X display. The toolkit's
 # regular expressions are not compiled to machine code under the checker (their generated
@@ -70,7 +70,7 @@ check() {
 }
 journey='GraphPrintTest.MeasurementsOpenedAndAChartPrintedThroughTheRealFileDialogs:SaveQuestionTest.EscAndTheCloseBoxOfTheRealQuestionKeepTheFile'
 check "${memcheck[@]}" build-ci/framework/gui/gui_tests \
-    --gtest_filter='MenusTest.*:MessageBoxTest.*:FormsTest.*ScrollBarsMenu*:TranslationsTest.TheMenus*:RandomWalkTest.AWindowIsClosedWhileItsScrollBarsMenu*:HeldButtonMenuTest.*'
+    --gtest_filter='MenusTest.*:MessageBoxTest.*:FormsTest.*ScrollBarsMenu*:TranslationsTest.TheMenus*:TranslationsTest.TheFileDialogs*:RandomWalkTest.AWindowIsClosedWhileItsScrollBarsMenu*:HeldButtonMenuTest.*'
 check "${memcheck[@]}" build-ci/app/app_tests \
     --gtest_filter="EnergyChartsTest.ChartsFromTheGraphsDropDown*:GraphPrintTest.WindowsClosedDuringAHeldDrag*:$journey"
 # The keyboard journeys: every view of the main window reached from every other, the windows

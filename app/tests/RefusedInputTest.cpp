@@ -16,6 +16,7 @@
 #include "app/wgEd.h"
 #include "framework/gui/Buttons.h"
 #include "framework/gui/Clipboard.h"
+#include "framework/gui/WindowSystem.h"
 
 #include <functional>
 #include <memory>
@@ -146,6 +147,38 @@ TEST_F(RefusedInputTest, ComponentEditorsRefuseNegativeNumbersNamingTheRange) {
         // Leaving the page's button where it was for the next editor.
         TestKit::Click(Find<TSpeedButton>(design, c.Button));
         TestKit::ProcessMessages();
+    }
+}
+
+// The box's own menu pastes as the keys do: a number beyond the range is refused with the
+// message that typing it gives, a text with letters is refused as its keys are, with a beep;
+// the model keeps its value either way.
+TEST_F(RefusedInputTest, APasteFromTheBoxsMenuIsRefusedAsTypingIs) {
+    BatSafeCoef = 0.1;
+    auto* ed = OpenEditor<TfmBatEd>("sbBat");
+    ASSERT_NE(ed, nullptr);
+    TExSpinEdit* box = ed->edSafeBatCoef;
+    TestKit::Dialogs().Clear();
+    TypeInto(box, "150");
+    const std::string typed = TestKit::Dialogs().LastText();
+    EXPECT_EQ(typed, "Επιτρεπτές τιμές: από 0 έως 100.");
+    const std::string shown = TestKit::TextOf(box);
+    const double kept = BatSafeCoef;
+    for (const char* pasted : {"150", "-3", "15 %"}) {
+        SCOPED_TRACE(pasted);
+        TestKit::Dialogs().Clear();
+        const int beeps = BeepCount();
+        Clipboard()->SetAsText(pasted);
+        TestKit::Focus(box);
+        box->SelectAll();
+        TestKit::ClickAt(box, TPoint(5, 5), mbRight);
+        ASSERT_TRUE(TestKit::PickShownMenuItem("Επικόλληση"));
+        TestKit::ProcessMessages();
+        const bool letters = std::string(pasted).find('%') != std::string::npos;
+        EXPECT_EQ(TestKit::Dialogs().LastText(), letters ? "" : typed);
+        EXPECT_EQ(BeepCount() - beeps, letters ? 1 : 0);
+        EXPECT_EQ(TestKit::TextOf(box), shown);
+        EXPECT_DOUBLE_EQ(BatSafeCoef, kept);
     }
 }
 

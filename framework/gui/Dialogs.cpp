@@ -2,6 +2,7 @@
 
 #include "framework/gui/Forms.h"
 #include "framework/gui/Printers.h"
+#include "framework/gui/Translations.h"
 #include "framework/gui/WindowBridge.h"
 
 #include "framework/core/FrameworkTexts.h"
@@ -15,6 +16,9 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QFileIconProvider>
+#include <QFileInfo>
+#include <QFileSystemModel>
 #include <QFont>
 #include <QFontDialog>
 #include <QFontMetrics>
@@ -22,20 +26,27 @@
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QIdentityProxyModel>
 #include <QInputDialog>
 #include <QLabel>
 #include <QListView>
+#include <QLocale>
 #include <QMessageBox>
+#include <QPalette>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
-#include <QScrollArea>
 #include <QSpacerItem>
 #include <QSplitter>
 #include <QStyle>
+#include <QTextDocument>
+#include <QTextLayout>
+#include <QTextOption>
 #include <QTreeView>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <memory>
 #include <system_error>
@@ -90,41 +101,78 @@ QSize LargestBox() {
 // column and the row of buttons.
 constexpr int kBoxRoomWide = 140;
 constexpr int kBoxRoomHigh = 150;
-// The text's width when it must scroll, as the box wraps a long message.
-constexpr int kScrolledTextWidth = 500;
+// The text's width when the box cannot lay it out itself, as the box wraps a long message.
+constexpr int kViewTextWidth = 500;
 
-// A message taller than LargestBox allows is shown in a box that scrolls, in place of the
-// box's own label; a shorter one stays as the box lays it out.
+// The height of the text's lines wrapped to width, and whether a word of it is wider than
+// width (breakable: at word boundaries, else anywhere).
+struct TWrapped {
+    int Height = 0;
+    bool WordTooWide = false;
+};
+
+TWrapped Wrap(const QString& text, const QFont& font, int width,
+              QTextOption::WrapMode mode = QTextOption::WrapAtWordBoundaryOrAnywhere) {
+    TWrapped wrapped;
+    QTextOption option;
+    option.setWrapMode(mode);
+    for (const QString& paragraph : text.split(QLatin1Char('\n'))) {
+        QTextLayout layout(paragraph, font);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(width);
+            wrapped.Height += int(std::ceil(line.height()));
+            if (line.naturalTextWidth() > width)
+                wrapped.WordTooWide = true;
+        }
+        layout.endLayout();
+    }
+    return wrapped;
+}
+
+// A message the box cannot show whole by itself is shown in a text view in place of the
+// box's own label: one taller than LargestBox allows scrolls, and a word wider than the box
+// (a path, a long folder name) is broken, at its "/" where it has one, else anywhere. A
+// message the box can lay out stays as it does.
 void KeepWithinScreen(QMessageBox& box) {
     auto* grid = qobject_cast<QGridLayout*>(box.layout());
     auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
     if (!grid || !label)
         return;
     const QSize largest = LargestBox();
-    const int width = std::min(kScrolledTextWidth, largest.width() - kBoxRoomWide);
+    const QString message = box.text();
+    const QFont font = label->font();
+    const int width = std::min(kViewTextWidth, largest.width() - kBoxRoomWide);
     const int height = largest.height() - kBoxRoomHigh;
-    auto text = std::make_unique<QLabel>(box.text());
-    text->setObjectName(QStringLiteral("msgbox_scrolled_text"));
-    text->setTextFormat(Qt::PlainText);
-    text->setWordWrap(true);
-    text->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    text->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    text->setFont(label->font());
-    const int viewWidth = width - box.style()->pixelMetric(QStyle::PM_ScrollBarExtent) - 4;
-    if (text->heightForWidth(viewWidth) <= height)
+    const int scrollBar = box.style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    const bool tooWide =
+        Wrap(message, font, largest.width() - kBoxRoomWide, QTextOption::WordWrap).WordTooWide;
+    auto view = std::make_unique<QPlainTextEdit>();
+    const int margin = int(std::ceil(view->document()->documentMargin()));
+    const TWrapped wrapped = Wrap(message, font, width - scrollBar - 2 * margin);
+    const int textHeight = wrapped.Height + 2 * margin + 2;
+    if (!tooWide && textHeight <= height)
         return;
     int row = 0, column = 0, rows = 0, columns = 0;
     grid->getItemPosition(grid->indexOf(label), &row, &column, &rows, &columns);
     label->setText(QString());
     label->hide();
-    auto* scroller = new QScrollArea(&box);
-    scroller->setObjectName(QStringLiteral("msgbox_scroller"));
-    scroller->setFrameShape(QFrame::NoFrame);
-    scroller->setWidgetResizable(true);
-    scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroller->setWidget(text.release());
-    scroller->setFixedSize(width, height);
-    grid->addWidget(scroller, row + 1, column, 1, columns);
+    view->setObjectName(QStringLiteral("msgbox_text"));
+    view->setParent(&box);
+    view->setFont(font);
+    view->setPlainText(message);
+    view->setReadOnly(true);
+    view->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    view->setFocusPolicy(Qt::NoFocus);
+    view->setFrameShape(QFrame::NoFrame);
+    view->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    QPalette palette = view->palette();
+    palette.setColor(QPalette::Base, palette.color(QPalette::Window));
+    view->setPalette(palette);
+    view->setFixedSize(width, std::min(height, textHeight));
+    grid->addWidget(view.release(), row + 1, column, 1, columns);
 }
 
 // Shows a Qt message box with the given buttons (text, answer) and answers the one
@@ -272,7 +320,8 @@ bool Exists(const fs::path& p) {
 
 // The toolkit sizes the detail view's columns for its own, shorter column titles and
 // values: widen each to its Greek title ("Ημερομηνία τροποποίησης") and the type column to
-// the folders' type ("Φάκελος"); the side bar to its places ("Υπολογιστής").
+// the folders' and files' types ("Φάκελος", "Αρχείο IDEV"); the side bar to its places
+// ("Υπολογιστής").
 void FitFileDialogColumns(QFileDialog& dialog) {
     if (auto* tree = dialog.findChild<QTreeView*>(QStringLiteral("treeView"))) {
         QHeaderView* header = tree->header();
@@ -280,9 +329,15 @@ void FitFileDialogColumns(QFileDialog& dialog) {
         const int cellMargin = 2 * (tree->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 4);
         for (int i = 1; i < header->count(); ++i) {
             int need = header->sectionSizeHint(i);
-            const QString type = QCoreApplication::translate("QAbstractFileIconProvider", "Folder");
+            // A file's type: "Αρχείο" with an extension of four letters, the longest the
+            // programs use (".idev").
+            const QString folder =
+                QCoreApplication::translate("QAbstractFileIconProvider", "Folder");
+            const QString file = QCoreApplication::translate("QAbstractFileIconProvider", "File") +
+                                 QStringLiteral(" IDEV");
             if (i == 2)
-                need = std::max(need, fm.horizontalAdvance(type) + cellMargin);
+                need = std::max({need, fm.horizontalAdvance(folder) + cellMargin,
+                                 fm.horizontalAdvance(file) + cellMargin});
             if (header->sectionSize(i) < need)
                 header->resizeSection(i, need);
         }
@@ -302,6 +357,65 @@ void FitFileDialogColumns(QFileDialog& dialog) {
                 splitter->setSizes(sizes);
             }
         }
+    }
+}
+
+// Greek whatever the locale: what the file dialogs show of a file besides its name.
+const QLocale& GreekLocale() {
+    static const QLocale greek(QLocale::Greek, QLocale::Greece);
+    return greek;
+}
+
+// The type column: "Φάκελος" for a folder, "Αρχείο POW" for a file by its extension
+// ("Αρχείο" without one), as the dialogs of the window system name a file type they do not
+// know. Asked from the dialog's background thread too: it only reads the file's name.
+class TGreekFileTypes : public QFileIconProvider {
+public:
+    QString type(const QFileInfo& info) const override {
+        auto greek = [](const char* source) {
+            return QString::fromStdString(ToolkitTranslation("QAbstractFileIconProvider", source));
+        };
+        if (info.isDir())
+            return greek(info.isRoot() ? "Drive" : "Folder");
+        const QString suffix = info.suffix();
+        return suffix.isEmpty() ? greek("File")
+                                : greek("File") + QLatin1Char(' ') + suffix.toUpper();
+    }
+};
+
+// The size and date columns written in Greek (decimal comma, Greek day and time), as the
+// dialog's model writes them in the locale of the environment.
+class TGreekFileDetails : public QIdentityProxyModel {
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+    QVariant data(const QModelIndex& index, int role) const override {
+        auto* files = qobject_cast<QFileSystemModel*>(sourceModel());
+        if (files && role == Qt::DisplayRole && (index.column() == 1 || index.column() == 3)) {
+            const QModelIndex source = mapToSource(index);
+            if (index.column() == 3)
+                return GreekLocale().toString(files->lastModified(source), QLocale::ShortFormat);
+            if (files->isDir(source))
+                return QString();
+            return GreekLocale().formattedDataSize(files->size(source));
+        }
+        return QIdentityProxyModel::data(index, role);
+    }
+};
+
+// Makes what the dialog's views show of the files Greek: types, sizes and dates. The types
+// already read are read again with the Greek names.
+void ShowFileDetailsInGreek(QFileDialog& dialog, TGreekFileTypes& types) {
+    dialog.setIconProvider(&types);
+    // The views' new model resets the columns: the widths and order kept from the last
+    // time come back.
+    auto* tree = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+    const QByteArray columns = tree ? tree->header()->saveState() : QByteArray();
+    dialog.setProxyModel(new TGreekFileDetails(&dialog));
+    if (tree)
+        tree->header()->restoreState(columns);
+    if (auto* files = dialog.findChild<QFileSystemModel*>()) {
+        QEvent retranslate(QEvent::LanguageChange);
+        QCoreApplication::sendEvent(files, &retranslate);
     }
 }
 
@@ -442,9 +556,11 @@ std::string TOpenDialog::DefaultTitle() const {
 
 bool TOpenDialog::ExecuteInteractive() {
     std::string title = FTitle.empty() ? DefaultTitle() : FTitle;
+    TGreekFileTypes types;
     QFileDialog dialog(QApplication::activeWindow(), QString::fromStdString(title),
                        QString::fromStdString(FInitialDir));
     dialog.setOption(QFileDialog::DontUseNativeDialog);
+    ShowFileDetailsInGreek(dialog, types);
     // The overwrite question is asked by AcceptAnswer, after the extension is added.
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
     dialog.setAcceptMode(IsSaveDialog() ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);

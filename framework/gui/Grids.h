@@ -139,6 +139,10 @@ protected:
     void HandleKeyUp(uint16_t& key, TShiftState shift) override;
     void HandleKeyPress(char32_t& key) override;
     bool CanModify() const override;
+    // A paste is taken as typing would be: each of its characters passes AcceptEditKey.
+    bool AcceptsPaste(const std::string& text) const override;
+    // The grid's pop-up menu, when it has one, is the editor's too.
+    bool ShowsEditMenu() const override;
     void ComponentNotification(TComponent* component, TOperation operation) override;
 
 private:

@@ -2,6 +2,9 @@
 
 #include "framework/gui/WindowSystem.h"
 
+#include <QList>
+#include <QString>
+
 #include <algorithm>
 
 namespace {
@@ -177,6 +180,19 @@ void TInplaceEdit::HandleKeyPress(char32_t& key) {
 
 bool TInplaceEdit::CanModify() const {
     return TCustomEdit::CanModify() && (!FGrid || FGrid->CanEditModify());
+}
+
+bool TInplaceEdit::AcceptsPaste(const std::string& text) const {
+    if (!FGrid)
+        return TCustomEdit::AcceptsPaste(text);
+    for (char32_t c : QString::fromStdString(text).toUcs4())
+        if (c < 32 || c == 127 || !FGrid->AcceptEditKey(c))
+            return false;
+    return true;
+}
+
+bool TInplaceEdit::ShowsEditMenu() const {
+    return TCustomEdit::ShowsEditMenu() && !(FGrid && FGrid->PopupMenu());
 }
 
 void TInplaceEdit::ComponentNotification(TComponent* component, TOperation operation) {

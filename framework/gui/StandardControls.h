@@ -301,6 +301,13 @@ protected:
     virtual void HandleUndo(TMessage& message);
     // Whether the user may change the text now (not ReadOnly).
     virtual bool CanModify() const { return !FReadOnly; }
+    // Whether text pasted over the selection is taken (MaxLength and CharCase applied
+    // already); a refused paste beeps and leaves the text. The base takes any text.
+    virtual bool AcceptsPaste(const std::string&) const { return true; }
+    // Whether a right click, the menu key or Shift+F10 shows the edit's own menu (Undo,
+    // Cut, Copy, Paste, Delete, Select all, each enabled by the box's state): yes unless
+    // the control has a pop-up menu of its own, which it keeps.
+    virtual bool ShowsEditMenu() const { return !PopupMenu(); }
 
     QWidget* CreateNativeWidget(const TCreateParams& params, QWidget* parentWidget) override;
     void AfterWindowCreated() override;
@@ -315,6 +322,7 @@ protected:
     TNotifyEvent FOnChange;
 
 private:
+    void ShowEditMenu(TPoint at);
     void ApplyEditRect();
     void PaintOverlay(TMessage& message);
     void UserEdited();

@@ -1,6 +1,7 @@
 #include "framework/gui/StandardControls.h"
 
 #include "framework/gui/ControlHelpers.h"
+#include "framework/gui/Translations.h"
 #include "framework/gui/WindowSystem.h"
 
 #include <QApplication>
@@ -8,6 +9,8 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
@@ -16,8 +19,65 @@
 #include <QTextCursor>
 
 #include <algorithm>
+#include <limits>
 
 using namespace ControlHelpers;
+
+namespace {
+
+// What an edit box's own menu offers, by the box's state.
+struct TEditMenuState {
+    bool CanModify = false;     // not read-only: the editing commands are offered
+    bool CanUndo = false;       // there is a change to take back
+    bool HasSelection = false;  // cut, copy and delete have something to act on
+    bool CanCopy = true;        // false for a password: its text never leaves the box
+    bool CanSelectMore = false; // there is text, not all of it selected
+};
+
+// The menu the window system gives every edit box: Undo, Cut, Copy, Paste, Delete and
+// Select all, each a message to the edit, each enabled by its state (a read-only box offers
+// only Copy and Select all). Its texts are the toolkit's own edit menu's, in Greek. It
+// comes up at the screen point, a pop-up of the edit's window, and goes with it.
+void PopupEditMenu(TWinControl* edit, const TEditMenuState& state, TPoint at) {
+    QWidget* widget = edit->WidgetIfAllocated();
+    if (!widget)
+        return;
+    auto* menu = new QMenu(widget);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->setObjectName(QStringLiteral("edit_menu"));
+    auto add = [&](const char* source, bool enabled, UINT msg, WPARAM wParam = 0,
+                   LPARAM lParam = 0) {
+        QAction* action = menu->addAction(Q(ToolkitTranslation("QLineEdit", source)));
+        action->setEnabled(enabled);
+        QObject::connect(action, &QAction::triggered, menu, [edit, msg, wParam, lParam] {
+            CallFromQt([&] { edit->Perform(msg, wParam, lParam); });
+        });
+    };
+    const bool clipboardHasText = !QGuiApplication::clipboard()->text().isEmpty();
+    if (state.CanModify) {
+        add("&Undo", state.CanUndo, WM_UNDO);
+        menu->addSeparator();
+        add("Cu&t", state.HasSelection && state.CanCopy, WM_CUT);
+    }
+    add("&Copy", state.HasSelection && state.CanCopy, WM_COPY);
+    if (state.CanModify) {
+        add("&Paste", clipboardHasText, WM_PASTE);
+        add("Delete", state.HasSelection, WM_CLEAR);
+    }
+    menu->addSeparator();
+    add("Select All", state.CanSelectMore, EM_SETSEL, 0, LPARAM(-1));
+    menu->popup(QPoint(at.X, at.Y));
+}
+
+// Where a WM_CONTEXTMENU asks for the menu: its screen point, or, asked by the keyboard,
+// the middle of the control.
+TPoint ContextMenuPoint(TControl* control, const TMessage& message) {
+    if (message.LParam == LPARAM(-1))
+        return control->ClientToScreen(TPoint(control->Width() / 2, control->Height() / 2));
+    return TPoint(int16_t(message.LParam & 0xFFFF), int16_t((message.LParam >> 16) & 0xFFFF));
+}
+
+} // namespace
 
 // ===========================================================================
 // TCustomEdit
@@ -411,8 +471,26 @@ void TCustomEdit::HandlePaste(TMessage&) {
     }
     if (FCharCase != ecNormal)
         text = FCharCase == ecUpperCase ? text.toUpper() : text.toLower();
-    if (!text.isEmpty() || le->hasSelectedText())
-        EditAsUser([le, &text] { le->insert(text); });
+    if (text.isEmpty() && !le->hasSelectedText())
+        return;
+    if (!AcceptsPaste(S(text))) {
+        MessageBeep(0);
+        return;
+    }
+    EditAsUser([le, &text] { le->insert(text); });
+}
+
+void TCustomEdit::ShowEditMenu(TPoint at) {
+    QLineEdit* le = WidgetOf<QLineEdit>(this);
+    if (!le)
+        return;
+    TEditMenuState state;
+    state.CanModify = CanModify();
+    state.CanUndo = le->isUndoAvailable();
+    state.HasSelection = le->hasSelectedText();
+    state.CanCopy = le->echoMode() == QLineEdit::Normal;
+    state.CanSelectMore = !le->text().isEmpty() && le->selectedText() != le->text();
+    PopupEditMenu(this, state, at);
 }
 
 void TCustomEdit::HandleClear(TMessage&) {
@@ -474,6 +552,12 @@ void TCustomEdit::HandleMessage(TMessage& message) {
         return;
     case WM_GETDLGCODE:
         message.Result = DLGC_WANTARROWS | DLGC_WANTCHARS;
+        return;
+    case WM_CONTEXTMENU:
+        if (!ShowsEditMenu())
+            break;
+        ShowEditMenu(ContextMenuPoint(this, message));
+        message.Result = 1;
         return;
     case EM_SETRECT:
     case EM_SETRECTNP:
@@ -598,6 +682,33 @@ void SplitInto(TStrings& lines, const QString& text) {
     }
     lines.EndUpdate();
 }
+} // namespace
+
+namespace {
+// The text area of a multi-line box takes its mouse itself: its right click asks the box
+// for its context menu, as the window system asks an edit box.
+class TAreaRightClick : public QObject {
+public:
+    TAreaRightClick(TWinControl* box, QWidget* area) : QObject(area), FBox(box) {
+        area->installEventFilter(this);
+    }
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() != QEvent::MouseButtonRelease)
+            return false;
+        auto* me = static_cast<QMouseEvent*>(event);
+        if (me->button() != Qt::RightButton)
+            return false;
+        const QPoint at = me->globalPosition().toPoint();
+        CallFromQt([&] {
+            FBox->Perform(WM_CONTEXTMENU, WPARAM(FBox->Handle()),
+                          LPARAM((at.x() & 0xFFFF) | ((at.y() & 0xFFFF) << 16)));
+        });
+        return true;
+    }
+
+private:
+    TWinControl* FBox;
+};
 } // namespace
 
 TCustomMemo::TCustomMemo(TComponent* owner)
@@ -756,6 +867,7 @@ void TCustomMemo::SelectAll() {
 QWidget* TCustomMemo::CreateNativeWidget(const TCreateParams&, QWidget* parentWidget) {
     auto* e = new QPlainTextEdit(parentWidget);
     e->setContextMenuPolicy(Qt::NoContextMenu);
+    new TAreaRightClick(this, e->viewport());
     UseDisabledGray(e);
     e->setFocusPolicy(Qt::StrongFocus);
     e->setPlainText(MemoTextOf(*FLines));
@@ -818,6 +930,50 @@ void TCustomMemo::HandleMessage(TMessage& message) {
         if (message.WParam == WPARAM(VK_RETURN) && !FWantReturns)
             message.Origin = nullptr;
         break;
+    case WM_CONTEXTMENU:
+        if (PopupMenu())
+            break;
+        if (QPlainTextEdit* e = WidgetOf<QPlainTextEdit>(this)) {
+            TEditMenuState state;
+            state.CanModify = !FReadOnly;
+            state.CanUndo = e->document()->isUndoAvailable();
+            state.HasSelection = e->textCursor().hasSelection();
+            const int length = e->document()->characterCount() - 1;
+            state.CanSelectMore = length > 0 && SelLength() < length;
+            PopupEditMenu(this, state, ContextMenuPoint(this, message));
+        }
+        message.Result = 1;
+        return;
+    // The edit commands, as the edit box takes them; what they change is the user's
+    // change (the widget's own notice reports it).
+    case WM_CUT:
+    case WM_COPY:
+    case WM_PASTE:
+    case WM_CLEAR:
+    case WM_UNDO:
+        if (QPlainTextEdit* e = WidgetOf<QPlainTextEdit>(this)) {
+            const bool modify = !FReadOnly;
+            if (message.Msg == WM_COPY || (message.Msg == WM_CUT && !modify))
+                e->copy();
+            else if (message.Msg == WM_CUT)
+                e->cut();
+            else if (message.Msg == WM_PASTE && modify)
+                e->paste();
+            else if (message.Msg == WM_CLEAR && modify)
+                e->textCursor().removeSelectedText();
+            else if (message.Msg == WM_UNDO && modify)
+                e->undo();
+        }
+        return;
+    case EM_SETSEL: {
+        const int start = int(intptr_t(message.WParam));
+        if (start < 0)
+            return;
+        const int end = int(message.LParam);
+        SetSelStart(start);
+        SetSelLength(end < 0 ? std::numeric_limits<int>::max() / 2 : end - start);
+        return;
+    }
     default:
         break;
     }

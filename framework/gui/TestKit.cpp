@@ -455,8 +455,8 @@ void DoubleClick(TControl* control) {
     DoubleClickAt(control, Center(control));
 }
 
-bool PickMenuItem(TPopupMenu* menu, const std::string& caption) {
-    QMenu* shown = menu ? menu->ShownMenu() : nullptr;
+namespace {
+bool PickItemOf(QMenu* shown, const std::string& caption) {
     if (!shown)
         return false;
     const std::string wanted = StripHotkey(caption);
@@ -478,6 +478,32 @@ bool PickMenuItem(TPopupMenu* menu, const std::string& caption) {
         return true;
     }
     return false;
+}
+} // namespace
+
+bool PickMenuItem(TPopupMenu* menu, const std::string& caption) {
+    return PickItemOf(menu ? menu->ShownMenu() : nullptr, caption);
+}
+
+bool PickShownMenuItem(const std::string& caption) {
+    return PickItemOf(qobject_cast<QMenu*>(QApplication::activePopupWidget()), caption);
+}
+
+std::vector<std::pair<std::string, bool>> ShownMenuItems() {
+    std::vector<std::pair<std::string, bool>> items;
+    if (auto* shown = qobject_cast<QMenu*>(QApplication::activePopupWidget()))
+        for (QAction* a : shown->actions())
+            if (!a->isSeparator())
+                items.emplace_back(
+                    StripHotkey(a->text().section(QLatin1Char('\t'), 0, 0).toStdString()),
+                    a->isEnabled());
+    return items;
+}
+
+void CloseShownMenu() {
+    if (auto* shown = qobject_cast<QMenu*>(QApplication::activePopupWidget()))
+        shown->close();
+    Pump();
 }
 
 void Drag(TControl* control, TPoint from, TPoint to, TMouseButton button, int steps) {

@@ -166,6 +166,13 @@ void ReleaseMouse();
 // the mouse would, and lets the chosen command run; false when the menu is not shown or
 // has no such entry.
 bool PickMenuItem(TPopupMenu* menu, const std::string& caption);
+// The same for whatever pop-up menu is on screen (a TPopupMenu's, an edit box's own).
+bool PickShownMenuItem(const std::string& caption);
+// The entries of the pop-up menu on screen, each caption without "&" with whether it is
+// enabled (separators left out); empty when none is shown.
+std::vector<std::pair<std::string, bool>> ShownMenuItems();
+// Closes the pop-up menu on screen, if any, as a click elsewhere would.
+void CloseShownMenu();
 
 // Keys to the window with the focus.
 void PressKey(int virtualKey, TShiftState shift = {});

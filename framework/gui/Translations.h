@@ -4,7 +4,8 @@
 // itself on edit boxes, spin boxes and scroll bars (the system has no Greek catalogue for
 // them).
 // Installed by the application at start, whatever the language of the environment; texts
-// of our own windows are not touched.
+// of our own windows are not touched. The edit boxes' own menu, and the file dialogs' type
+// names, take their Greek from the same table (ToolkitTranslation).
 
 #include <string>
 

@@ -1,6 +1,7 @@
 #include "persist/ExGrids.h"
 
 #include "framework/core/SystemUtils.h"
+#include "framework/gui/Clipboard.h"
 #include "framework/gui/Forms.h"
 #include "framework/gui/TestKit.h"
 #include "framework/gui/WindowSystem.h"
@@ -210,6 +211,42 @@ TEST_F(ExGridsTest, EscapeCancelsAndOnlyModifiedTextReachesTheCell) {
     TestKit::PressKey(VK_RETURN);
     EXPECT_EQ(Form->Commits, std::vector<std::string>{"9"});
     EXPECT_EQ((Form->Cells[{2, 2}]), "9");
+}
+
+// A paste into a cell is taken as typing would be: a text with a character the grid refuses
+// to have typed is refused whole, with a beep, by the keys and through the editor's menu.
+TEST_F(ExGridsTest, APasteIntoACellTakesOnlyWhatTypingWould) {
+    Grid->SetOptions(Grid->Options() + TGridOptions{goEditing});
+    Grid->SetOnAcceptEditKey(
+        TAcceptKeyEvent([](TObject*, char32_t& key) { return key >= U'0' && key <= U'9'; }));
+    TestKit::Focus(Grid);
+    Grid->SetCol(2);
+    Grid->SetRow(2);
+    TestKit::PressKey(VK_F2);
+    TInplaceEdit* editor = Grid->InplaceEditor();
+    ASSERT_NE(editor, nullptr);
+    for (bool byMenu : {false, true}) {
+        SCOPED_TRACE(byMenu ? "menu" : "keys");
+        for (const char* pasted : {"12a", "-5", "3 4", "345"}) {
+            SCOPED_TRACE(pasted);
+            editor->SelectAll();
+            const std::string before = TestKit::TextOf(editor);
+            const int beeps = BeepCount();
+            Clipboard()->SetAsText(pasted);
+            if (byMenu) {
+                TestKit::ClickAt(editor, TPoint(5, 5), mbRight);
+                ASSERT_TRUE(TestKit::PickShownMenuItem("Επικόλληση"));
+            } else {
+                TestKit::PressKey('V', TShiftState{ssCtrl});
+            }
+            const bool taken = std::string(pasted) == "345";
+            EXPECT_EQ(TestKit::TextOf(editor), taken ? pasted : before);
+            EXPECT_EQ(BeepCount() - beeps, taken ? 0 : 1);
+        }
+        TestKit::PressKey(VK_RETURN);
+        EXPECT_EQ((Form->Cells[{2, 2}]), "345");
+        TestKit::PressKey(VK_F2);
+    }
 }
 
 TEST_F(ExGridsTest, EnterShowsTheNewValueInItsCellAtOnce) {

@@ -2,6 +2,7 @@
 
 #include "framework/core/Streams.h"
 #include "framework/core/SystemUtils.h"
+#include "framework/gui/Clipboard.h"
 #include "framework/gui/Forms.h"
 #include "framework/gui/StandardControls.h"
 #include "framework/gui/TestKit.h"
@@ -165,6 +166,52 @@ TEST_F(ExSpinTest, TypedCharactersAreFiltered) {
     Spin->SetEditorEnabled(false);
     TestKit::TypeText("7");
     EXPECT_EQ(TestKit::TextOf(Spin), "125");
+}
+
+// A paste is taken as typing would be: text with a character no number has is refused
+// whole with a beep; a number in any notation goes in as one change, for the owner's check.
+// The box's menu pastes the same way, and offers no editing while the editor is disabled.
+TEST_F(ExSpinTest, APasteIsTakenAsTypingWouldBe) {
+    Spin->SetValueType(vtInteger);
+    Spin->SetText("250");
+    TestKit::Focus(Spin);
+    Reset();
+    struct TCase {
+        const char* Pasted;
+        const char* Shown;
+    };
+    for (const TCase& c : {TCase{"12abc", "250"}, TCase{"1 000", "250"}, TCase{"2\t3", "250"},
+                           TCase{"-7", "-7"}, TCase{"1e400", "1e400"}}) {
+        SCOPED_TRACE(c.Pasted);
+        Spin->SelectAll();
+        const int beeps = BeepCount();
+        const int changes = Changes;
+        Clipboard()->SetAsText(c.Pasted);
+        TestKit::PressKey('V', TShiftState{ssCtrl});
+        const bool taken = std::string(c.Pasted) == c.Shown;
+        EXPECT_EQ(TestKit::TextOf(Spin), c.Shown);
+        EXPECT_EQ(Changes - changes, taken ? 1 : 0);
+        EXPECT_EQ(BeepCount() - beeps, taken ? 0 : 1);
+    }
+    // The same through the box's menu.
+    Spin->SelectAll();
+    Clipboard()->SetAsText("4x");
+    TestKit::ClickAt(Spin, TPoint(5, 5), mbRight);
+    ASSERT_TRUE(TestKit::PickShownMenuItem("Επικόλληση"));
+    EXPECT_EQ(TestKit::TextOf(Spin), "1e400");
+    Spin->SelectAll();
+    Clipboard()->SetAsText("42");
+    TestKit::ClickAt(Spin, TPoint(5, 5), mbRight);
+    ASSERT_TRUE(TestKit::PickShownMenuItem("Επικόλληση"));
+    EXPECT_EQ(TestKit::TextOf(Spin), "42");
+    // Only the buttons change the number while the editor is disabled.
+    Spin->SetEditorEnabled(false);
+    TestKit::ClickAt(Spin, TPoint(5, 5), mbRight);
+    const auto items = TestKit::ShownMenuItems();
+    TestKit::CloseShownMenu();
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_EQ(items[0].first, "Αντιγραφή");
+    EXPECT_EQ(items[1].first, "Επιλογή όλων");
 }
 
 TEST_F(ExSpinTest, KeysStepAndLeavingPutsTheNumberRight) {

@@ -14,12 +14,17 @@
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTemporaryDir>
+#include <QTextDocument>
+#include <QTextLayout>
 #include <QTimer>
 
 #include <filesystem>
@@ -252,6 +257,87 @@ TEST(MessageBoxTest, ALongMessageFitsTheScreen) {
     EXPECT_LE(size.width(), std::min(800, screen.width()));
     EXPECT_LE(size.height(), std::min(600, screen.height()));
     EXPECT_TRUE(QRect(QPoint(0, 0), size).contains(button)) << button.y() << " " << size.height();
+}
+
+// Whether every line of the text, laid out as the widget lays it out, fits its width: a
+// label's wrapped text (its words are never broken) or a text view's document.
+bool EveryLineFits(QWidget* widget, std::string& why) {
+    auto fits = [&](const QString& text, const QFont& font, const QTextOption& option, int width) {
+        for (const QString& paragraph : text.split(QLatin1Char('\n'))) {
+            QTextLayout layout(paragraph, font);
+            layout.setTextOption(option);
+            layout.beginLayout();
+            for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+                line.setLineWidth(width);
+                if (line.naturalTextWidth() > width) {
+                    why = paragraph.mid(line.textStart(), line.textLength()).toStdString();
+                    layout.endLayout();
+                    return false;
+                }
+            }
+            layout.endLayout();
+        }
+        return true;
+    };
+    if (auto* label = qobject_cast<QLabel*>(widget)) {
+        QTextOption option;
+        option.setWrapMode(label->wordWrap() ? QTextOption::WordWrap : QTextOption::NoWrap);
+        return fits(label->text(), label->font(), option, label->contentsRect().width());
+    }
+    if (auto* view = qobject_cast<QPlainTextEdit*>(widget)) {
+        QTextOption option = view->document()->defaultTextOption();
+        if (view->lineWrapMode() == QPlainTextEdit::NoWrap)
+            option.setWrapMode(QTextOption::NoWrap);
+        const int width = view->viewport()->width() - 2 * int(view->document()->documentMargin());
+        return fits(view->toPlainText(), view->font(), option, width) &&
+               view->horizontalScrollBar()->maximum() == 0;
+    }
+    why = "no text";
+    return false;
+}
+
+// A message naming a file whose path holds a folder name wider than any box: the path breaks
+// at its "/" and the long name wherever it must, so that every part of it is read within the
+// box, no larger than a screen of 800 x 600; a long list of such lines scrolls.
+TEST(MessageBoxTest, APathWiderThanTheBoxIsReadWhole) {
+    TestKit::StartTestApplication();
+    SetDialogService(nullptr);
+    const std::string path = "/home/user/" + std::string(200, 'k') + "/μετρήσεις/example.tab";
+    const std::string oneLine = "Το αρχείο " + path + " δεν είναι πίνακας ανέμου: γραμμή 3.";
+    std::string manyLines;
+    for (int i = 0; i < 40; ++i)
+        manyLines += oneLine + "\n";
+    for (const std::string& text : {oneLine, manyLines}) {
+        SCOPED_TRACE(text.size());
+        QSize size;
+        QRect shown;
+        bool fits = false;
+        std::string why;
+        QString read;
+        AnswerQtDialog<QMessageBox>([&](QMessageBox* box) {
+            size = box->frameGeometry().size();
+            for (QWidget* w : box->findChildren<QWidget*>()) {
+                auto* label = qobject_cast<QLabel*>(w);
+                auto* view = qobject_cast<QPlainTextEdit*>(w);
+                const QString t = label ? label->text() : view ? view->toPlainText() : QString();
+                if (!w->isVisibleTo(box) || !t.contains(QStringLiteral("example.tab")))
+                    continue;
+                read = t;
+                fits = EveryLineFits(w, why);
+                shown = QRect(w->mapTo(box, QPoint(0, 0)), w->size());
+            }
+            box->done(0);
+        });
+        ShowMessage(text);
+        EXPECT_LE(size.width(), 800);
+        EXPECT_LE(size.height(), 600);
+        EXPECT_TRUE(fits) << why;
+        EXPECT_TRUE(QRect(QPoint(0, 0), size).contains(shown))
+            << shown.right() << " " << size.width();
+        EXPECT_EQ(read.trimmed().toStdString(),
+                  QString::fromStdString(text).trimmed().toStdString());
+    }
+    TestKit::StartTestApplication();
 }
 
 TEST(CommonDialogsTest, TheColourAndFontDialogsTakeWhatThePersonChose) {

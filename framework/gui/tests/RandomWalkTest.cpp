@@ -289,7 +289,7 @@ TEST_F(RandomWalkTest, AProgramErrorFromAClickFailsTheWalkWhereARefusalDoesNot) 
         std::ostringstream log;
         int taken = 0;
         auto walk = WalkWith(
-            3, 400, [&](TWalkedForm& f) { f.Fault = c.Throw; }, log, taken);
+            4, 400, [&](TWalkedForm& f) { f.Fault = c.Throw; }, log, taken);
         ASSERT_GT(FForm->FaultClicks, 0) << "the walk never clicked the button";
         if (!c.Finding) {
             EXPECT_TRUE(walk->Findings().empty()) << log.str();
@@ -382,9 +382,27 @@ TEST_F(RandomWalkTest, AControlHoldingTheMouseAfterAMenuTookTheReleaseIsAFinding
         << walk->Findings()[0];
 }
 
+// Counts the commands run from the edit boxes' own menus (the walk counts them as pop-up
+// items chosen, as it does those of the program's pop-up menus).
+class TEditMenuCommands : public QObject {
+public:
+    TEditMenuCommands() { QApplication::instance()->installEventFilter(this); }
+    ~TEditMenuCommands() override { QApplication::instance()->removeEventFilter(this); }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        auto* menu = qobject_cast<QMenu*>(watched);
+        if (event->type() == QEvent::Show && menu &&
+            menu->objectName() == QStringLiteral("edit_menu"))
+            for (QAction* a : menu->actions())
+                connect(a, &QAction::triggered, this, [this] { ++Count; });
+        return false;
+    }
+    int Count = 0;
+};
+
 TEST_F(RandomWalkTest, MenusOpenAndRunAndEveryKindOfKeyAndTextIsTaken) {
     std::ostringstream log;
     int taken = 0;
+    TEditMenuCommands editCommands;
     // The window stays whatever closes it, so that the walk goes on in it.
     auto walk = WalkWith(
         7, 1500,
@@ -415,7 +433,7 @@ TEST_F(RandomWalkTest, MenusOpenAndRunAndEveryKindOfKeyAndTextIsTaken) {
                 return n;
         return -1;
     };
-    EXPECT_EQ(count("pop-up item chosen"), FForm->PopupClicks);
+    EXPECT_EQ(count("pop-up item chosen"), FForm->PopupClicks + editCommands.Count);
     EXPECT_EQ(count("bar item chosen"), FForm->BarClicks);
 }
 

@@ -11,6 +11,7 @@
 #include "framework/gui/Forms.h"
 #include "framework/gui/Grids.h"
 #include "framework/gui/ListView.h"
+#include "framework/gui/Menus.h"
 #include "framework/gui/Printers.h"
 #include "framework/gui/RichEdit.h"
 #include "framework/gui/StandardControls.h"
@@ -22,9 +23,14 @@
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
+#include <QDate>
+#include <QDateTime>
 #include <QDialog>
 #include <QDir>
+#include <QEventLoop>
+#include <QFile>
 #include <QFileDialog>
 #include <QFontMetrics>
 #include <QGroupBox>
@@ -33,6 +39,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QLocale>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QScrollBar>
@@ -40,6 +47,7 @@
 #include <QSplitter>
 #include <QStyle>
 #include <QTemporaryDir>
+#include <QTime>
 #include <QTimer>
 #include <QTranslator>
 #include <QTreeView>
@@ -305,6 +313,93 @@ TEST_F(TranslationsTest, TheFrameworksOwnDialogsAndMessagesShowNoEnglish) {
     Application->SetTitle(savedTitle);
 }
 
+// Everything the open and save dialogs show of the files but their names is Greek in any
+// locale (the test command runs it under C.UTF-8): the types, the sizes (decimal comma), the
+// dates (Greek day and time), the column titles and every tip. Read off the real dialog in
+// its nested loop once the folder has been read.
+TEST_F(TranslationsTest, TheFileDialogsShowTypesSizesDatesAndTipsInGreek) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("μετρήσεις")));
+    const QDateTime modified(QDate(2026, 12, 13), QTime(17, 45));
+    auto write = [&](const QString& name, int bytes) {
+        QFile file(dir.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(bytes, '1'));
+        file.flush();
+        file.setFileTime(modified, QFileDevice::FileModificationTime);
+    };
+    write(QStringLiteral("default.pow"), 1650);
+    write(QStringLiteral("plain.txt"), 100);
+    write(QStringLiteral("readme"), 3 * 1024 * 1024);
+    // The names, and the extensions that name a type ("Αρχείο POW").
+    const std::set<std::string> given = {"default", "pow", "plain", "txt", "readme", "POW", "TXT"};
+    const QLocale greek(QLocale::Greek, QLocale::Greece);
+    for (bool save : {false, true}) {
+        SCOPED_TRACE(save ? "save" : "open");
+        std::unique_ptr<TOpenDialog> file(save ? new TSaveDialog(nullptr)
+                                               : new TOpenDialog(nullptr));
+        file->SetInitialDir(dir.path().toStdString());
+        std::map<std::string, std::vector<std::string>> rows;
+        std::vector<std::string> texts;
+        bool typeFits = true;
+        QTimer::singleShot(0, [&] {
+            auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!d)
+                return;
+            auto* tree = d->findChild<QTreeView*>(QStringLiteral("treeView"));
+            for (int wait = 0; tree && wait < 500 && tree->model()->rowCount(tree->rootIndex()) < 4;
+                 ++wait)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+            if (tree) {
+                QAbstractItemModel* model = tree->model();
+                for (int row = 0; row < model->rowCount(tree->rootIndex()); ++row) {
+                    std::vector<std::string>& cells = rows
+                        [model->index(row, 0, tree->rootIndex()).data().toString().toStdString()];
+                    for (int column = 0; column < model->columnCount(tree->rootIndex()); ++column) {
+                        const QModelIndex cell = model->index(row, column, tree->rootIndex());
+                        cells.push_back(cell.data().toString().toStdString());
+                        // The types are read whole, not cut short.
+                        const int textMargin =
+                            2 * (tree->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 1);
+                        if (column == 2 &&
+                            QFontMetrics(tree->font()).horizontalAdvance(cell.data().toString()) +
+                                    textMargin >
+                                tree->header()->sectionSize(2))
+                            typeFits = false;
+                        texts.push_back(cell.data(Qt::ToolTipRole).toString().toStdString());
+                    }
+                }
+            }
+            for (const std::string& t : VisibleTexts(d))
+                texts.push_back(t);
+            for (QWidget* w : d->findChildren<QWidget*>())
+                texts.push_back(w->toolTip().toStdString());
+            d->reject();
+        });
+        file->Execute();
+        ASSERT_EQ(rows.size(), 4u);
+        EXPECT_TRUE(typeFits);
+        const std::string date = greek.toString(modified, QLocale::ShortFormat).toStdString();
+        EXPECT_EQ(rows["default.pow"],
+                  (std::vector<std::string>{"default.pow", "1,61 KiB", "Αρχείο POW", date}));
+        EXPECT_EQ(rows["plain.txt"],
+                  (std::vector<std::string>{"plain.txt", "100 byte", "Αρχείο TXT", date}));
+        EXPECT_EQ(rows["readme"], (std::vector<std::string>{"readme", "3,00 MiB", "Αρχείο", date}));
+        EXPECT_EQ(rows["μετρήσεις"].at(2), "Φάκελος");
+        for (const auto& [name, cells] : rows)
+            texts.insert(texts.end(), cells.begin(), cells.end());
+        std::set<std::string> words = given;
+        for (const QString& part : dir.path().split(QLatin1Char('/')))
+            for (const std::string& w : EnglishWords(part.toStdString(), {}))
+                words.insert(w);
+        // The units of sizes are written as the Greek locale writes them.
+        words.insert({"KiB", "MiB", "byte"});
+        for (const std::string& text : texts)
+            EXPECT_EQ(EnglishWords(text, words), std::vector<std::string>{}) << text;
+    }
+}
+
 // ---- The menus the toolkit shows by itself on the controls
 
 // Notes, while it is installed, every toolkit text asked for that the Greek table lacks
@@ -530,6 +625,154 @@ TEST_F(TranslationsTest, TheMenusTheToolkitShowsOnScrollBarsEditsAndSpinBoxesAre
             EXPECT_EQ(EnglishWords(text, {}), std::vector<std::string>{}) << text;
     }
     EXPECT_EQ(untranslated.Missing, std::set<std::string>{});
+}
+
+// The programs' own edit boxes show the window system's edit menu on a right click, the
+// menu key and Shift+F10, in Greek, each command enabled by the box's state and doing what
+// its keys do; a box or grid with a pop-up menu of its own keeps it. Walked inside a modal
+// window's real loop.
+using TMenuItems = std::vector<std::pair<std::string, bool>>;
+
+void WalkTheEditMenus(TForm* form, TEdit* edit, TEdit* readOnly, TEdit* withMenu, TMemo* memo,
+                      TDrawGrid* grid, TDrawGrid* gridWithMenu, int& changes) {
+    const std::string undo = "Αναίρεση", cut = "Αποκοπή", copy = "Αντιγραφή", paste = "Επικόλληση",
+                      del = "Διαγραφή", all = "Επιλογή όλων";
+    auto menuBy = [](TWinControl* box, int way) {
+        TestKit::CloseShownMenu();
+        if (way == 0) {
+            TestKit::ClickAt(box, TPoint(8, box->Height() / 2), mbRight);
+        } else {
+            TestKit::Focus(box);
+            if (way == 1)
+                TestKit::PressKey(VK_APPS);
+            else
+                TestKit::PressKey(VK_F10, TShiftState{ssShift});
+        }
+        TestKit::ProcessMessages();
+        return TestKit::ShownMenuItems();
+    };
+    QGuiApplication::clipboard()->clear();
+    TestKit::Focus(edit);
+    edit->SetSelStart(3);
+    // Nothing selected, nothing to paste, nothing to undo.
+    EXPECT_EQ(menuBy(edit, 0), (TMenuItems{{undo, false},
+                                           {cut, false},
+                                           {copy, false},
+                                           {paste, false},
+                                           {del, false},
+                                           {all, true}}));
+    ASSERT_TRUE(TestKit::PickShownMenuItem(all));
+    EXPECT_EQ(edit->SelText(), "AG-3000");
+    EXPECT_EQ(
+        menuBy(edit, 1),
+        (TMenuItems{
+            {undo, false}, {cut, true}, {copy, true}, {paste, false}, {del, true}, {all, false}}));
+    ASSERT_TRUE(TestKit::PickShownMenuItem(copy));
+    EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), "AG-3000");
+    EXPECT_EQ(changes, 0);
+    EXPECT_EQ(menuBy(edit, 2)[3], std::make_pair(paste, true));
+    ASSERT_TRUE(TestKit::PickShownMenuItem(cut));
+    EXPECT_EQ(edit->Text(), "");
+    EXPECT_EQ(changes, 1);
+    EXPECT_TRUE(edit->Modified());
+    EXPECT_EQ(
+        menuBy(edit, 0),
+        (TMenuItems{
+            {undo, true}, {cut, false}, {copy, false}, {paste, true}, {del, false}, {all, false}}));
+    ASSERT_TRUE(TestKit::PickShownMenuItem(paste));
+    EXPECT_EQ(edit->Text(), "AG-3000");
+    EXPECT_EQ(changes, 2);
+    edit->SetSelStart(0);
+    edit->SetSelLength(3);
+    menuBy(edit, 0);
+    ASSERT_TRUE(TestKit::PickShownMenuItem(del));
+    EXPECT_EQ(edit->Text(), "3000");
+    menuBy(edit, 0);
+    ASSERT_TRUE(TestKit::PickShownMenuItem(undo));
+    EXPECT_EQ(edit->Text(), "AG-3000");
+    EXPECT_EQ(changes, 4);
+
+    // The multi-line box has the same menu.
+    TestKit::Focus(memo);
+    memo->SetSelStart(0);
+    EXPECT_EQ(
+        menuBy(memo, 0),
+        (TMenuItems{
+            {undo, false}, {cut, false}, {copy, false}, {paste, true}, {del, false}, {all, true}}));
+    ASSERT_TRUE(TestKit::PickShownMenuItem(all));
+    EXPECT_EQ(memo->SelText(), "Τίτλος\r\nδεύτερη");
+    menuBy(memo, 2);
+    ASSERT_TRUE(TestKit::PickShownMenuItem(cut));
+    EXPECT_EQ(memo->Text(), "");
+    EXPECT_TRUE(memo->Modified());
+    menuBy(memo, 1);
+    ASSERT_TRUE(TestKit::PickShownMenuItem(undo));
+    EXPECT_EQ(memo->Text(), "Τίτλος\r\nδεύτερη");
+    EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), "Τίτλος\nδεύτερη");
+
+    // A read-only box offers copying only.
+    readOnly->SetSelStart(0);
+    readOnly->SetSelLength(2);
+    EXPECT_EQ(menuBy(readOnly, 0), (TMenuItems{{copy, true}, {all, true}}));
+    // A box with a menu of its own shows that one, by mouse and by key.
+    for (int way : {0, 1})
+        EXPECT_EQ(menuBy(withMenu, way), (TMenuItems{{"Εκτός Λειτουργίας", true}})) << way;
+    // The grids' cell editors: the edit menu, or the grid's own menu where it has one.
+    for (TDrawGrid* g : {grid, gridWithMenu}) {
+        TestKit::CloseShownMenu();
+        TestKit::Focus(g);
+        g->SetEditorMode(true);
+        ASSERT_NE(g->InplaceEditor(), nullptr);
+        ASSERT_TRUE(g->InplaceEditor()->Visible());
+        const TMenuItems items = menuBy(g->InplaceEditor(), 0);
+        ASSERT_FALSE(items.empty());
+        EXPECT_EQ(items.back().first, g == grid ? all : "Εκτός Λειτουργίας");
+    }
+    TestKit::CloseShownMenu();
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    EXPECT_TRUE(form->Visible());
+}
+
+TEST_F(TranslationsTest, TheMenusOfTheProgramsEditBoxesOfferTheEditCommandsByState) {
+    std::unique_ptr<TForm> form(CreateForm<TForm>(nullptr));
+    form->SetBounds(100, 100, 500, 360);
+    auto place = [&](TControl* c, const char* name, int x, int y, int w, int h) {
+        c->SetName(name);
+        c->SetParent(form.get());
+        c->SetBounds(x, y, w, h);
+    };
+    auto* edit = new TEdit(form.get());
+    place(edit, "edModelName", 10, 10, 150, 24);
+    edit->SetText("AG-3000");
+    int changes = 0;
+    edit->SetOnChange([&](TObject*) { ++changes; });
+    auto* readOnly = new TEdit(form.get());
+    place(readOnly, "edReadOnly", 10, 40, 150, 24);
+    readOnly->SetText("AG-3000");
+    readOnly->SetReadOnly(true);
+    auto* own = new TPopupMenu(form.get());
+    auto* item = new TMenuItem(form.get());
+    item->SetCaption("Εκτός Λειτουργίας");
+    own->Items()->Add(item);
+    auto* withMenu = new TEdit(form.get());
+    place(withMenu, "edWithMenu", 10, 70, 150, 24);
+    withMenu->SetPopupMenu(own);
+    TDrawGrid* grids[2];
+    for (int i = 0; i < 2; ++i) {
+        grids[i] = new TDrawGrid(form.get());
+        place(grids[i], i == 0 ? "gdEditor" : "gdFactors", 10 + 240 * i, 110, 230, 150);
+        grids[i]->SetOptions(grids[i]->Options() + TGridOptions{goEditing});
+    }
+    grids[1]->SetPopupMenu(own);
+    auto* memo = new TMemo(form.get());
+    place(memo, "mmTitle", 200, 10, 200, 80);
+    memo->SetText("Τίτλος\r\nδεύτερη");
+    Application->SetModalHandler(nullptr);
+    QTimer::singleShot(0, [&] {
+        WalkTheEditMenus(form.get(), edit, readOnly, withMenu, memo, grids[0], grids[1], changes);
+        form->SetModalResult(mrOk);
+    });
+    EXPECT_EQ(form->ShowModal(), mrOk);
 }
 
 TEST_F(TranslationsTest, OnlyTheToolkitsOwnTextsAreTranslated) {
