@@ -229,6 +229,8 @@ TfmDesign::TfmDesign(TComponent* owner) : TForm(owner) {
 
     sbWG->SetDown(true);
     SetOnResize(TNotifyEvent(this, &TfmDesign::FormResize, "FormResize"));
+    // A splitter move can show or hide the summary's scroll bar as a resize of the window can.
+    Splitter1->SetOnMoved(TNotifyEvent(this, &TfmDesign::FormResize, "FormResize"));
     SetOnCreate(TNotifyEvent(this, &TfmDesign::FormCreate, "FormCreate"));
 }
 
@@ -236,6 +238,7 @@ TfmDesign::TfmDesign(TComponent* owner) : TForm(owner) {
 // resize handler must not run on a form that is no longer a design page.
 TfmDesign::~TfmDesign() {
     SetOnResize(nullptr);
+    Splitter1->SetOnMoved(nullptr);
 }
 
 TSpeedButton* TfmDesign::AddEditorButton(const std::string& name, int tag, int top) {

@@ -402,3 +402,19 @@ TEST_F(DesignTest, GraphDocksOnePowerCurveChartWhoseToolBarLeavesWithIt) {
 }
 
 } // namespace
+
+TEST_F(DesignTest, ASplitterMoveThatShowsTheSummarysScrollBarMakesRoomForIt) {
+    TfmDesign* d = Design();
+    ASSERT_NE(d, nullptr);
+    const int width = d->upPanel->Width();
+    const TPoint from(d->Splitter1->Width() / 2, d->Splitter1->Height() / 2);
+    // Narrowed to its least, the summary shows a scroll bar it had no room for before.
+    TestKit::Drag(d->Splitter1, from, TPoint(from.X - width, from.Y));
+    TestKit::ProcessMessages();
+    ASSERT_LT(d->upPanel->Width(), width);
+    EXPECT_EQ(TestKit::StaleScreenText(fmHolder), "");
+    // Back to where it was.
+    TestKit::Drag(d->Splitter1, from, TPoint(from.X + width, from.Y));
+    TestKit::ProcessMessages();
+    EXPECT_EQ(TestKit::StaleScreenText(fmHolder), "");
+}
