@@ -51,12 +51,12 @@ done
 rm -f "$shuffled_log"
 
 # Modal windows opened from menus, message boxes and the toolkit's own menus, through their
-# real nested loops, windows closed during a held drag or with a menu open, and a journey
-# through the real file dialogs and printing, under a memory checker that sees the toolkit's
-# heap (the sanitizer build does not); the journey also on an X display. The toolkit's
-# regular expressions are not compiled to machine code under the checker (their generated
-# code reads memory the checker cannot follow); scripts/valgrind.supp holds the known reports
-# of system libraries.
+# real nested loops, windows closed during a held drag or with a menu open, drawing outside
+# a paint on a window that goes or grows, and a journey through the real file dialogs and
+# printing, under a memory checker that sees the toolkit's heap (the sanitizer build does
+# not); the journey also on an X display. The toolkit's regular expressions are not compiled
+# to machine code under the checker (their generated code reads memory the checker cannot
+# follow); scripts/valgrind.supp holds the known reports of system libraries.
 phase "valgrind runs"
 memcheck=(valgrind --error-exitcode=1 --leak-check=no --quiet
     --suppressions=scripts/valgrind.supp)
@@ -70,7 +70,7 @@ check() {
 }
 journey='GraphPrintTest.MeasurementsOpenedAndAChartPrintedThroughTheRealFileDialogs'
 check "${memcheck[@]}" build-ci/framework/gui/gui_tests \
-    --gtest_filter='MenusTest.*:MessageBoxTest.*:FormsTest.*ScrollBarsMenu*:TranslationsTest.TheMenus*:RandomWalkTest.AWindowIsClosedWhileItsScrollBarsMenu*'
+    --gtest_filter='MenusTest.*:MessageBoxTest.*:FormsTest.*ScrollBarsMenu*:TranslationsTest.TheMenus*:RandomWalkTest.AWindowIsClosedWhileItsScrollBarsMenu*:ControlsTest.DrawingOutsideAPaint*'
 check "${memcheck[@]}" build-ci/app/app_tests \
     --gtest_filter="EnergyChartsTest.ChartsFromTheGraphsDropDown*:GraphPrintTest.WindowsClosedDuringAHeldDrag*:$journey"
 # The keyboard journeys: every view of the main window reached from every other, the windows
