@@ -491,7 +491,11 @@ TEST_F(FormsTest, ClosingAnotherWindowClosesItsScrollBarsMenu) {
             for (QScrollBar* b : grid->Widget()->findChildren<QScrollBar*>())
                 if (b->isVisible() && b->orientation() == Qt::Vertical)
                     bar = b;
-            ASSERT_NE(bar, nullptr);
+            if (!bar) {
+                ADD_FAILURE() << "the grid shows no vertical scroll bar";
+                PostMessage(main->Handle(), WM_CLOSE);
+                return;
+            }
             // Inside the menu's loop: the window manager asks the other window to close.
             QTimer::singleShot(0, [&] {
                 if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget()))
