@@ -1,14 +1,17 @@
 // Orvanti's windows as the user meets them: the program started as a whole process up to
-// its main window's first paint, and each view switch through the navigation bar's view
-// list at 800 x 500 with the settings store on disk, up to the window painted again.
+// its main window's first paint, each view switch through the navigation bar's view list at
+// 800 x 500 with the settings store on disk, up to the window painted again, and a window
+// docked over a view with many actions and taken away again.
 // The windows are shown on the platform QT_QPA_PLATFORM names, offscreen when it names
 // none; a real display is slower: time it with QT_QPA_PLATFORM=xcb (under xvfb-run
 // without one). Each bench's label names the platform and the goal.
 
 #include "app/DataMod.h"
 #include "app/FormHolder.h"
+#include "app/ViewHelpers.h"
 #include "bench/GuiBench.h"
 #include "framework/core/SystemUtils.h"
+#include "framework/gui/Actions.h"
 #include "framework/gui/Forms.h"
 #include "framework/gui/RedrawLock.h"
 #include "framework/gui/TestKit.h"
@@ -157,6 +160,66 @@ void BM_SwitchIntoView(benchmark::State& state) {
     state.SetLabel(GuiPlatform() + ", goal < 10 ms");
 }
 BENCHMARK(BM_SwitchIntoView)->DenseRange(0, ViewCount - 1)->Unit(benchmark::kMillisecond);
+
+// A window docked over a view, with nothing in it.
+class TBenchCover : public TForm {
+    ORV_CLASS(TBenchCover, TForm)
+public:
+    explicit TBenchCover(TComponent* owner) : TForm(owner) {}
+};
+
+// A window holding a view with the given number of actions, shown.
+struct TCoveredHost {
+    TBenchForm Host{800, 500};
+    TForm* View = nullptr;
+    TAction* Last = nullptr;
+    explicit TCoveredHost(int actions) {
+        View = new TForm(Host.Get());
+        View->SetBorderStyle(bsNone);
+        View->SetParent(Host.Get());
+        View->SetAlign(alClient);
+        auto* list = new TActionList(View);
+        for (int i = 0; i < actions; ++i) {
+            Last = new TAction(View);
+            Last->SetActionList(list);
+        }
+        View->Show();
+        Host.Show();
+    }
+    // Docks a chart over the view and frees it: the view's controls and actions covered,
+    // then given back.
+    void CoverAndUncover() {
+        delete ShowFormInPanel(Host.Get(), nullptr, false, nullptr, TBenchCover::StaticClass(),
+                               false);
+    }
+    bool Covered() const { return !View->Enabled() || (Last && !Last->Enabled()); }
+};
+
+// A chart docked over a view with the argument's number of actions, and freed again: the
+// view's controls and actions covered, then given back, with the chart's own making,
+// showing and freeing. With no actions that last part alone (the cost every cover has);
+// the time beyond it grows by the same amount per action, from 10 actions to 10,000.
+// Counter: the whole time per action of the view.
+void BM_CoverAndUncoverAView(benchmark::State& state) {
+    const int actions = int(state.range(0));
+    TCoveredHost covered(actions);
+    for (auto _ : state)
+        covered.CoverAndUncover();
+    if (covered.Covered())
+        state.SkipWithError("the view is still covered");
+    if (actions > 0)
+        state.counters["per_action"] =
+            benchmark::Counter(double(actions), benchmark::Counter::kIsIterationInvariantRate |
+                                                    benchmark::Counter::kInvert);
+    TestKit::ProcessMessages();
+}
+BENCHMARK(BM_CoverAndUncoverAView)
+    ->Arg(0)
+    ->Arg(10)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -512,6 +512,48 @@ mutation file-details-in-locale now framework/gui/Dialogs.cpp \
     '' \
     'gui_tests:^TranslationsTest\.TheFileDialogsShow'
 
+# 67. A window other than the main one closed by the window manager takes its open menus
+#     with it; the mutant closes them for the main window only, so a scroll bar's menu
+#     stays on screen over a hidden window, or is freed under its own loop.
+mutation other-window-close-keeps-its-menu now framework/gui/Forms.cpp \
+    'case WM_CLOSE:\n(\s*)ClosePopups\(\);' \
+    'case WM_CLOSE:\n$1if (this == Application->MainForm())\n$1    ClosePopups();' \
+    'gui_tests:^FormsTest\.ClosingAnotherWindowClosesItsScrollBarsMenu'
+
+# 68. The catalogue's refusal counts the files it does not name from the first: the mutant
+#     leaves out "… και 1 ακόμη" when exactly one is left.
+mutation catalogue-drops-the-one-more now app/DeviceSel.cpp \
+    'if \(unnamed > 0\)' \
+    'if (unnamed > 1)' \
+    'app_tests:^FailedOpenTest\.ManyUnreadable'
+
+# 69. Arrows in a radio group go round at both ends; the mutant stops at the last and the
+#     first button.
+mutation radio-arrows-stop-at-the-ends now framework/gui/StandardControls.cpp \
+    'group\[back \? \(here \+ n - 1\) % n : \(here \+ 1\) % n\]' \
+    'group[back ? (here > 0 ? here - 1 : here) : std::min(here + 1, n - 1)]' \
+    'gui_tests:^StandardControlsTest\.ArrowsInARadioGroup'
+
+# 70. The windows whose tab order departs from reading order are a reviewed list; the
+#     mutant adds the device editor to it with a reason nobody reviewed.
+mutation reading-order-departure-unreviewed now app/tests/ReadingOrder.h \
+    '(static const std::vector<TOrderDeparture> departures = \{\n)' \
+    '$1        {"fmDevEdit:TfmDevEdit", {"Button1:TButton"}, "The close button first, as the window was made."},\n' \
+    'app_tests:^ReadingOrderDepartures\.'
+
+# 71. An Uncover without a Cover stops the debug build; the mutant lets a control's pass.
+mutation uncover-without-cover-unnoticed now framework/gui/Controls.cpp \
+    '\n\s*assert\(FCovers > 0 && "Uncover without a Cover"\);' \
+    '' \
+    'gui_tests:^ActionsTest\.CoversAreCounted'
+
+# 72. A freed component tells its watchers newest first; the mutant removes a watcher by
+#     moving the last into its place, so those left are told out of order.
+mutation free-notify-removal-by-swap now framework/core/Classes.cpp \
+    '\n(\s*)FItems\[at\] = nullptr;\n' \
+    '\n$1FItems[at] = FItems.back();\n$1FItems.back() = nullptr;\n$1if (FIndexed && at + 1 < FItems.size())\n$1    FIndex[FItems[at]] = at;\n' \
+    'core_tests:^Components\.WatchersHearOfTheEndNewestFirst'
+
 # ---------------------------------------------------------------------------
 
 usage() {

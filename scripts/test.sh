@@ -51,12 +51,13 @@ done
 rm -f "$shuffled_log"
 
 # Modal windows opened from menus, message boxes, the toolkit's own menus and the edit
-# boxes' menus, the file dialogs read in Greek, through their real nested loops, windows closed during a held drag or with a menu open, and a journey
-# through the real file dialogs and printing, under a memory checker that sees the toolkit's
-# heap (the sanitizer build does not); the journey also on an X display. The toolkit's
-# regular expressions are not compiled to machine code under the checker (their generated
-# code reads memory the checker cannot follow); scripts/valgrind.supp holds the known reports
-# of system libraries.
+# boxes' menus, the file dialogs read in Greek, through their real nested loops, windows
+# closed during a held drag or with a menu open, menus opened during a held drag, drawing
+# outside a paint on a window that goes or grows, and a journey through the real file
+# dialogs and printing, under a memory checker that sees the toolkit's heap (the sanitizer
+# build does not); the journey also on an X display. The toolkit's regular expressions are
+# not compiled to machine code under the checker (their generated code reads memory the
+# checker cannot follow); scripts/valgrind.supp holds the known reports of system libraries.
 phase "valgrind runs"
 memcheck=(valgrind --error-exitcode=1 --leak-check=no --quiet
     --suppressions=scripts/valgrind.supp)
@@ -70,7 +71,9 @@ check() {
 }
 journey='GraphPrintTest.MeasurementsOpenedAndAChartPrintedThroughTheRealFileDialogs:SaveQuestionTest.EscAndTheCloseBoxOfTheRealQuestionKeepTheFile'
 check "${memcheck[@]}" build-ci/framework/gui/gui_tests \
-    --gtest_filter='MenusTest.*:MessageBoxTest.*:FormsTest.*ScrollBarsMenu*:TranslationsTest.TheMenus*:TranslationsTest.TheFileDialogs*:RandomWalkTest.AWindowIsClosedWhileItsScrollBarsMenu*:HeldButtonMenuTest.*'
+    --gtest_filter='MenusTest.*:MessageBoxTest.*:TranslationsTest.TheMenus*:TranslationsTest.TheFileDialogs*'
+check "${memcheck[@]}" build-ci/framework/gui/gui_tests \
+    --gtest_filter='FormsTest.*ScrollBarsMenu*:RandomWalkTest.AWindowIsClosedWhileItsScrollBarsMenu*:HeldButtonMenuTest.*:ControlsTest.DrawingOutsideAPaint*'
 check "${memcheck[@]}" build-ci/app/app_tests \
     --gtest_filter="EnergyChartsTest.ChartsFromTheGraphsDropDown*:GraphPrintTest.WindowsClosedDuringAHeldDrag*:$journey"
 # The keyboard journeys: every view of the main window reached from every other, the windows

@@ -102,4 +102,44 @@ TEST_F(ReadingOrderTest, OnlyShownTabStopsCount) {
     EXPECT_EQ(KeyWalk::ReadingOrderFaults(Form.get(), {}), std::vector<std::string>{});
 }
 
+// The windows whose tab order departs from reading order are a reviewed list: a window
+// added to it, or a listed order changed, fails here until it has been reviewed and is
+// entered below with why it was accepted. Each departure gives its reason to the reader.
+TEST(ReadingOrderDepartures, AreTheReviewedOnes) {
+    struct TReviewed {
+        const char* Departure; // the container: the order Tab takes
+        const char* Why;
+    };
+    const TReviewed reviewed[] = {
+        {"fmWDataEd:TfmWDataEd: Panel1:TScrollBox Panel2:TPanel",
+         "the workbench's command column comes before the data it works on"},
+        {"FormChartGeneral:TFormChartGeneral: GBZoom:TGroupBox RGPanning:TRadioGroup "
+         "CBClipPoints:TCheckBox BPrint:TButton BExport:TButton GBMargins:TGroupBox",
+         "a page in two columns, Tab down each"},
+        {"FormChartLegend:TFormChartLegend: CBShow:TCheckBox CBResizeChart:TCheckBox "
+         "CBInverted:TCheckBox CBLegendStyle:TComboBox CBLegStyle:TComboBox BColor:TButton "
+         "BFont:TButton BFrame:TButton BDivLines:TButton SETopPos:TEdit SEColWi:TEdit "
+         "GBShadow:TGroupBox GBPosition:TGroupBox",
+         "a page in two columns, by kind of control"},
+        {"FormChartPanel:TFormChartPanel: RGBevelIn:TRadioGroup RGBevelOut:TRadioGroup "
+         "SEPanelWi:TEdit BPanelColor:TButton CBPanelBorder:TCheckBox SEPanelBor:TEdit "
+         "GB4:TGroupBox GB6:TGroupBox",
+         "a page in two columns, Tab down each"},
+        {"TabSubWalls:TTabControl: BWallColor:TButton BWallPen:TButton BWallBrush:TButton "
+         "SEWallSize:TEdit CBWallTransp:TCheckBox",
+         "a page in two columns, Tab down each"},
+    };
+    std::vector<std::string> listed, expected;
+    for (const KeyWalk::TOrderDeparture& d : KeyWalk::OrderDepartures()) {
+        std::string entry = std::string(d.Container) + ":";
+        for (const std::string& stop : d.Order)
+            entry += " " + stop;
+        listed.push_back(entry);
+        EXPECT_GT(std::string(d.Reason ? d.Reason : "").size(), 20u) << entry;
+    }
+    for (const TReviewed& r : reviewed)
+        expected.push_back(r.Departure);
+    EXPECT_EQ(listed, expected);
+}
+
 } // namespace

@@ -759,6 +759,75 @@ void TStringList::Changing() {
 }
 
 // ---------------------------------------------------------------------------
+// TFreeNotifyList
+
+size_t TFreeNotifyList::Find(const TComponent* component) const {
+    if (FIndexed) {
+        auto it = FIndex.find(component);
+        return it == FIndex.end() ? FItems.size() : it->second;
+    }
+    return size_t(std::find(FItems.begin(), FItems.end(), component) - FItems.begin());
+}
+
+bool TFreeNotifyList::Contains(const TComponent* component) const {
+    return component != nullptr && Find(component) < FItems.size();
+}
+
+void TFreeNotifyList::Add(TComponent* component) {
+    FItems.push_back(component);
+    ++FCount;
+    if (FIndexed)
+        FIndex.emplace(component, FItems.size() - 1);
+    else if (FItems.size() >= kIndexedFrom)
+        Squeeze(); // builds the index
+}
+
+void TFreeNotifyList::Remove(const TComponent* component) {
+    if (component == nullptr)
+        return;
+    const size_t at = Find(component);
+    if (at >= FItems.size())
+        return;
+    FItems[at] = nullptr;
+    --FCount;
+    if (FIndexed)
+        FIndex.erase(component);
+    TrimHoles();
+    if (FItems.size() - FCount > FCount && FItems.size() >= kIndexedFrom)
+        Squeeze();
+}
+
+TComponent* TFreeNotifyList::TakeLast() {
+    TComponent* last = FItems.back(); // never a hole: holes at the end are trimmed
+    FItems.pop_back();
+    --FCount;
+    if (FIndexed)
+        FIndex.erase(last);
+    TrimHoles();
+    return last;
+}
+
+void TFreeNotifyList::TrimHoles() {
+    while (!FItems.empty() && FItems.back() == nullptr)
+        FItems.pop_back();
+    if (FCount == 0) {
+        // Back to a short list: the memory goes.
+        std::vector<TComponent*>().swap(FItems);
+        std::unordered_map<const TComponent*, size_t>().swap(FIndex);
+        FIndexed = false;
+    }
+}
+
+void TFreeNotifyList::Squeeze() {
+    std::erase(FItems, nullptr);
+    FIndexed = FItems.size() >= kIndexedFrom;
+    FIndex.clear();
+    if (FIndexed)
+        for (size_t i = 0; i < FItems.size(); ++i)
+            FIndex.emplace(FItems[i], i);
+}
+
+// ---------------------------------------------------------------------------
 // TComponent
 
 bool IsValidIdent(std::string_view ident) {
@@ -781,9 +850,8 @@ TComponent::TComponent(TComponent* owner) {
 TComponent::~TComponent() {
     Destroying();
     TLoadingBracket::ComponentDestroyed(this);
-    while (!FFreeNotifies.empty()) {
-        TComponent* other = FFreeNotifies.back();
-        FFreeNotifies.pop_back();
+    while (!FFreeNotifies.Empty()) {
+        TComponent* other = FFreeNotifies.TakeLast();
         other->RemoveNotification(this);
         other->ComponentNotification(this, opRemove);
     }
@@ -905,9 +973,8 @@ void TComponent::FreeNotification(TComponent* component) {
         return;
     // Components of the same owner hear of each other through the owner.
     if (FOwner == nullptr || component->FOwner != FOwner) {
-        if (std::find(FFreeNotifies.begin(), FFreeNotifies.end(), component) ==
-            FFreeNotifies.end()) {
-            FFreeNotifies.push_back(component);
+        if (!FFreeNotifies.Contains(component)) {
+            FFreeNotifies.Add(component);
             component->FreeNotification(this);
         }
     }
@@ -915,9 +982,7 @@ void TComponent::FreeNotification(TComponent* component) {
 }
 
 void TComponent::RemoveNotification(TComponent* component) {
-    auto it = std::find(FFreeNotifies.begin(), FFreeNotifies.end(), component);
-    if (it != FFreeNotifies.end())
-        FFreeNotifies.erase(it);
+    FFreeNotifies.Remove(component);
 }
 
 void TComponent::RemoveFreeNotification(TComponent* component) {

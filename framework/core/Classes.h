@@ -16,6 +16,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <unordered_map>
 #include <vector>
 
 class TFiler;
@@ -456,6 +457,34 @@ using TComponentState = TSet<TComponentStateItem>;
 enum TComponentStyleItem { csInheritable, csCheckPropAvail, csSubComponent, csTransient };
 using TComponentStyle = TSet<TComponentStyleItem>;
 
+class TComponent;
+
+// The components one component tells of its end, in the order they asked. Finding, adding
+// and removing one take constant time on average however many there are (a view's cover
+// watches every action of the view): a removed entry leaves a hole, the holes are squeezed
+// out once they outnumber the entries, and a long list keeps an index by address.
+class TFreeNotifyList {
+public:
+    bool Empty() const { return FCount == 0; }
+    bool Contains(const TComponent* component) const;
+    // At the end; the caller checks that it is not there yet.
+    void Add(TComponent* component);
+    void Remove(const TComponent* component);
+    // Takes the newest out and returns it; the list must not be empty.
+    TComponent* TakeLast();
+
+private:
+    static constexpr size_t kIndexedFrom = 16;
+    size_t Find(const TComponent* component) const; // FItems.size() when absent
+    void TrimHoles();
+    void Squeeze();
+
+    std::vector<TComponent*> FItems;                      // nullptr where one was removed
+    std::unordered_map<const TComponent*, size_t> FIndex; // kept from kIndexedFrom items
+    bool FIndexed = false;
+    size_t FCount = 0;
+};
+
 // A component is owned by its owner, which frees it; its name is an identifier unique
 // among the owner's components (or empty). Components that refer to one another ask for
 // free notification so the reference is cleared (ComponentNotification with opRemove)
@@ -535,7 +564,7 @@ private:
     std::string FName;
     int FTag = 0;
     std::vector<TComponent*> FComponents;
-    std::vector<TComponent*> FFreeNotifies;
+    TFreeNotifyList FFreeNotifies;
     TComponentState FComponentState;
     TComponentStyle FComponentStyle;
 };

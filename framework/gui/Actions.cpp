@@ -1,6 +1,7 @@
 #include "framework/gui/Actions.h"
 
 #include <algorithm>
+#include <cassert>
 
 // ---------------------------------------------------------------------------
 // TBasicAction
@@ -273,6 +274,9 @@ void TCustomAction::Cover() {
 }
 
 void TCustomAction::Uncover() {
+    // Every Uncover ends a Cover: one more is a fault of the caller, which would otherwise
+    // give back what a cover still there holds.
+    assert(FCovers > 0 && "Uncover without a Cover");
     if (FCovers > 0 && --FCovers == 0 && FEnabled)
         Changed();
 }

@@ -160,6 +160,7 @@ public:
     // (its clients show it so, its shortcut and Execute do nothing) whatever SetEnabled and
     // the update handlers say meanwhile; then their last word holds.
     void Cover();
+    // An Uncover without a Cover fails the debug build's assertion.
     void Uncover();
     bool Covered() const { return FCovers > 0; }
     const std::string& Hint() const { return FHint; }

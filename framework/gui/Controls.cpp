@@ -20,6 +20,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <cassert>
 #include <unordered_map>
 
 using WindowSystemDetail::IsMouseMessage;
@@ -864,6 +865,9 @@ void TControl::Cover() {
 }
 
 void TControl::Uncover() {
+    // Every Uncover ends a Cover: one more is a fault of the caller, which would otherwise
+    // give back what a cover still there holds.
+    assert(FCovers > 0 && "Uncover without a Cover");
     if (FCovers > 0 && --FCovers == 0 && FEnabled)
         EnabledChanged();
 }

@@ -310,6 +310,7 @@ public:
     // it: from the first Cover until as many Uncover calls, the control is disabled whatever
     // SetEnabled says meanwhile; then it is enabled again only if its own state says so.
     void Cover();
+    // An Uncover without a Cover fails the debug build's assertion.
     void Uncover();
     bool Covered() const { return FCovers > 0; }
     TColor Color() const { return FColor; }

@@ -173,6 +173,50 @@ TEST(Components, NotificationsReachTheOwnerAndEverySibling) {
     EXPECT_EQ(sibling->removes, 1);
 }
 
+// A freed component tells those that watch it newest first, whatever was removed or asked
+// again meanwhile, in a short list and in long ones alike; each is told once.
+TEST(Components, WatchersHearOfTheEndNewestFirst) {
+    struct TListener : TComponent {
+        TListener(int number, std::vector<int>& heard)
+            : TComponent(nullptr), Number(number), Heard(heard) {}
+        void ComponentNotification(TComponent* c, TOperation op) override {
+            TComponent::ComponentNotification(c, op);
+            if (op == opRemove)
+                Heard.push_back(Number);
+        }
+        int Number;
+        std::vector<int>& Heard;
+    };
+    for (int count : {5, 40, 300}) {
+        SCOPED_TRACE(count);
+        std::vector<int> heard;
+        auto target = std::make_unique<TComponent>(nullptr);
+        std::vector<std::unique_ptr<TListener>> listeners;
+        for (int i = 0; i < count; ++i) {
+            listeners.push_back(std::make_unique<TListener>(i, heard));
+            target->FreeNotification(listeners.back().get());
+            target->FreeNotification(listeners.back().get()); // asked twice, told once
+        }
+        // The oldest two thirds go, from the front, and the first asks again: it is the
+        // newest now.
+        std::vector<int> expected;
+        for (int i = 0; i < count; ++i) {
+            if (i % 3 != 2)
+                target->RemoveFreeNotification(listeners[size_t(i)].get());
+            else
+                expected.insert(expected.begin(), i);
+        }
+        listeners[0]->FreeNotification(target.get());
+        expected.insert(expected.begin(), 0);
+        target.reset();
+        EXPECT_EQ(heard, expected);
+        // The listeners no longer know the target: freeing them tells nobody.
+        heard.clear();
+        listeners.clear();
+        EXPECT_EQ(heard, std::vector<int>());
+    }
+}
+
 TEST(LoadingBracket, AfterLoadRunsInCreationOrderAndSettersSkipChecks) {
     gLog.clear();
     TComponent owner(nullptr);

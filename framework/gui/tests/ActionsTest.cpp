@@ -348,15 +348,19 @@ TEST_F(ActionsTest, CoversAreCountedAndLeaveTheOwnersLastWordStanding) {
         EXPECT_EQ(view->Ran, std::vector<std::string>({"actEQUBat", "actEQUBat", "actEQUBat"}));
         EXPECT_EQ(plainClicks, 1);
     }
-    // What the owner disables while covered stays disabled when the cover goes; one more
-    // Uncover than Cover changes nothing.
+    // What the owner disables while covered stays disabled when the cover goes. One more
+    // Uncover than Cover is a caller's fault: the debug build stops at it, the others
+    // change nothing.
     view->Size->Cover();
     plain->Cover();
     view->Size->SetEnabled(false);
     plain->SetEnabled(false);
     view->Size->Uncover();
     plain->Uncover();
-    plain->Uncover();
+    // The child runs the test again up to here rather than fork this process and its threads.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEBUG_DEATH(plain->Uncover(), "Uncover without a Cover");
+    EXPECT_DEBUG_DEATH(view->Size->Uncover(), "Uncover without a Cover");
     EXPECT_FALSE(view->Size->Enabled());
     EXPECT_FALSE(linked->Enabled());
     EXPECT_FALSE(plain->Enabled());

@@ -370,8 +370,9 @@ TEST_F(ControlsTest, DrawingOutsideAPaintStaysUntilThePartIsInvalidated) {
     EXPECT_EQ(repainted.pixelColor(100, 30), QColor(255, 255, 255));
 }
 
-// A drag's feedback drawn outside a paint, then the window (or the control) goes before the
-// drawing was shown: the painter on the window's picture ends with it, never after it.
+// A drag's feedback drawn outside a paint, then the window (or the control) goes, or the
+// window's picture is replaced, before the drawing was shown: the painter on the window's
+// picture ends with it, never after it.
 TEST_F(ControlsTest, DrawingOutsideAPaintEndsWithItsWindow) {
     auto drawOutside = [](TCanvas* c) {
         c->Pen()->SetMode(pmNotXor);
@@ -379,8 +380,8 @@ TEST_F(ControlsTest, DrawingOutsideAPaintEndsWithItsWindow) {
         c->LineTo(15, 2);
         c->Pen()->SetMode(pmCopy);
     };
-    enum TEnd { eFormFreed, eWindowRecreated, eControlFreed, eControlMoved };
-    for (TEnd end : {eFormFreed, eWindowRecreated, eControlFreed, eControlMoved}) {
+    enum TEnd { eFormFreed, eWindowRecreated, eControlFreed, eControlMoved, eWindowGrown };
+    for (TEnd end : {eFormFreed, eWindowRecreated, eControlFreed, eControlMoved, eWindowGrown}) {
         SCOPED_TRACE(int(end));
         auto* form = new TForm(nullptr);
         form->SetBounds(10, 10, 200, 150);
@@ -409,6 +410,14 @@ TEST_F(ControlsTest, DrawingOutsideAPaintEndsWithItsWindow) {
             mark->SetParent(form);
             box->Invalidate();
             box->Update();
+            break;
+        case eWindowGrown:
+            // The graphic child draws last; the window's next drawing replaces its
+            // picture, which the child's painter must not outlive (only a memory checker
+            // sees the toolkit read the freed picture when it does).
+            drawOutside(mark->Canvas());
+            box->SetBounds(box->Left(), box->Top(), box->Width() + 40, box->Height() + 30);
+            drawOutside(box->Canvas());
             break;
         }
         delete form;

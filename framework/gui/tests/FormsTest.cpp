@@ -13,6 +13,7 @@
 #include <QCloseEvent>
 #include <QImage>
 #include <QMenu>
+#include <QPointer>
 #include <QScrollBar>
 #include <QTimer>
 #include <QWidget>
@@ -460,6 +461,73 @@ TEST_F(FormsTest, ClosingTheMainFormEndsTheRunWhileAScrollBarsMenuIsOpen) {
     EXPECT_TRUE(Application->Terminated());
     EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
     delete main;
+}
+
+// The window manager's close of a window other than the main one, while the menu the
+// toolkit shows on one of its scroll bars is open: the menu goes with the window, whether
+// the window is hidden or freed, and the program runs on.
+TEST_F(FormsTest, ClosingAnotherWindowClosesItsScrollBarsMenu) {
+    for (TCloseAction action : {caHide, caFree}) {
+        SCOPED_TRACE(action == caHide ? "hidden" : "freed");
+        TForm* main = nullptr;
+        TRunRestore restore;
+        Application->SetMainForm(nullptr);
+        Application->CreateForm(main);
+        main->SetBounds(20, 20, 300, 200);
+        auto* other = new TForm(main);
+        other->SetBounds(360, 20, 300, 200);
+        other->SetOnClose([action](TObject*, TCloseAction& a) { a = action; });
+        auto* grid = new TDrawGrid(other);
+        grid->SetParent(other);
+        grid->SetBounds(0, 0, 250, 150);
+        grid->SetRowCount(100);
+        main->Show();
+        other->Show();
+        const QPointer<QWidget> otherWindow = other->Widget();
+        std::string menuFirst;
+        bool menuLeft = true, otherShown = true, heldByMenu = false;
+        QTimer::singleShot(0, [&] {
+            QScrollBar* bar = nullptr;
+            for (QScrollBar* b : grid->Widget()->findChildren<QScrollBar*>())
+                if (b->isVisible() && b->orientation() == Qt::Vertical)
+                    bar = b;
+            if (!bar) {
+                ADD_FAILURE() << "the grid shows no vertical scroll bar";
+                PostMessage(main->Handle(), WM_CLOSE);
+                return;
+            }
+            // Inside the menu's loop: the window manager asks the other window to close.
+            QTimer::singleShot(0, [&] {
+                if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget()))
+                    menuFirst = menu->actions().value(0)->text().toStdString();
+                QCoreApplication::postEvent(otherWindow->windowHandle(), new QCloseEvent);
+            });
+            RightClickThroughWindow(bar, bar->rect().center());
+            TestKit::ProcessMessages();
+            menuLeft = QApplication::activePopupWidget() != nullptr;
+            otherShown = otherWindow && otherWindow->isVisible();
+            PostMessage(main->Handle(), WM_CLOSE);
+        });
+        // A menu still open a while later held its window's close: it is closed here so the
+        // run goes on.
+        QTimer held;
+        held.setSingleShot(true);
+        QObject::connect(&held, &QTimer::timeout, [&] {
+            if (QWidget* popup = QApplication::activePopupWidget()) {
+                heldByMenu = true;
+                popup->close();
+            }
+        });
+        held.start(10000);
+        EXPECT_EQ(Application->Run(), 0);
+        EXPECT_EQ(menuFirst, "Κύλιση εδώ");
+        EXPECT_FALSE(heldByMenu);
+        EXPECT_FALSE(menuLeft);
+        EXPECT_FALSE(otherShown);
+        EXPECT_EQ(otherWindow.isNull(), action == caFree);
+        delete main;
+        TestKit::ProcessMessages();
+    }
 }
 
 TEST_F(FormsTest, OnDestroyRunsBeforeTheDerivedFormIsTakenApartHoweverItIsFreed) {

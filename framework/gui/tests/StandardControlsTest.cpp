@@ -213,6 +213,14 @@ TEST_F(StandardControlsTest, ArrowsInARadioGroupMoveAndCheck) {
     EXPECT_TRUE(group->Buttons(1)->Focused());
     EXPECT_TRUE(group->Buttons(1)->Checked());
     EXPECT_FALSE(group->Buttons(0)->Checked());
+    // Round at both ends: Down on the last checks the first, Up on the first the last.
+    seen.clear();
+    TestKit::Focus(group->Buttons(3));
+    for (int key : {VK_DOWN, VK_UP, VK_RIGHT, VK_LEFT})
+        TestKit::PressKey(key);
+    EXPECT_EQ(seen, std::vector<int>({0, 3, 0, 3}));
+    EXPECT_TRUE(group->Buttons(3)->Focused());
+    group->SetItemIndex(1);
 
     portrait->SetChecked(true);
     Log.Entries.clear();
