@@ -414,6 +414,25 @@ TEST_F(FormsTest, ClosingTheMainFormEndsTheRun) {
     delete main;
 }
 
+// Ten seconds after it is made, closes a pop-up menu still open and notes that one held the
+// run, so that a test of a close with a menu open ends whatever the menu does.
+class TMenuHeldWatch {
+public:
+    explicit TMenuHeldWatch(bool& heldByMenu) {
+        FTimer.setSingleShot(true);
+        QObject::connect(&FTimer, &QTimer::timeout, [&heldByMenu] {
+            if (QWidget* popup = QApplication::activePopupWidget()) {
+                heldByMenu = true;
+                popup->close();
+            }
+        });
+        FTimer.start(10000);
+    }
+
+private:
+    QTimer FTimer;
+};
+
 // The window manager's close of the main window ends the run while a menu the toolkit
 // shows by itself, in a nested loop of its own, is open (a scroll bar's).
 TEST_F(FormsTest, ClosingTheMainFormEndsTheRunWhileAScrollBarsMenuIsOpen) {
@@ -444,16 +463,8 @@ TEST_F(FormsTest, ClosingTheMainFormEndsTheRunWhileAScrollBarsMenuIsOpen) {
         });
         RightClickThroughWindow(bar, bar->rect().center());
     });
-    // A menu still open a while later held the close: it is closed here so the run ends.
-    QTimer held;
-    held.setSingleShot(true);
-    QObject::connect(&held, &QTimer::timeout, [&] {
-        if (QWidget* popup = QApplication::activePopupWidget()) {
-            heldByMenu = true;
-            popup->close();
-        }
-    });
-    held.start(10000);
+    // A menu still open a while later held the close: it is closed so the run ends.
+    TMenuHeldWatch held(heldByMenu);
     EXPECT_EQ(Application->Run(), 0);
     EXPECT_EQ(menuFirst, "Κύλιση εδώ");
     EXPECT_FALSE(heldByMenu);
@@ -508,17 +519,9 @@ TEST_F(FormsTest, ClosingAnotherWindowClosesItsScrollBarsMenu) {
             otherShown = otherWindow && otherWindow->isVisible();
             PostMessage(main->Handle(), WM_CLOSE);
         });
-        // A menu still open a while later held its window's close: it is closed here so the
-        // run goes on.
-        QTimer held;
-        held.setSingleShot(true);
-        QObject::connect(&held, &QTimer::timeout, [&] {
-            if (QWidget* popup = QApplication::activePopupWidget()) {
-                heldByMenu = true;
-                popup->close();
-            }
-        });
-        held.start(10000);
+        // A menu still open a while later held its window's close: it is closed so the run
+        // goes on.
+        TMenuHeldWatch held(heldByMenu);
         EXPECT_EQ(Application->Run(), 0);
         EXPECT_EQ(menuFirst, "Κύλιση εδώ");
         EXPECT_FALSE(heldByMenu);
