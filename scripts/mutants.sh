@@ -512,6 +512,14 @@ mutation file-details-in-locale now framework/gui/Dialogs.cpp \
     '' \
     'gui_tests:^TranslationsTest\.TheFileDialogsShow'
 
+# 67. The grid leaves out the focused cell only while the editor covers it: the mutant leaves
+#     it out all the editing mode long, so after a press off the cells hid the editor the
+#     cell keeps the text it had before the edit.
+mutation grid-cell-hidden-without-editor now framework/gui/Grids.cpp \
+    'FEditorMode && FInplaceEdit && FInplaceEdit->Visible\(\);' \
+    'FEditorMode;' \
+    'persist_tests:^ExGridsTest\.APressOffTheCells'
+
 # ---------------------------------------------------------------------------
 
 usage() {
