@@ -520,6 +520,13 @@ mutation grid-cell-hidden-without-editor now framework/gui/Grids.cpp \
     'FEditorMode;' \
     'persist_tests:^ExGridsTest\.APressOffTheCells'
 
+# 68. The design page's summary makes room for its vertical bar after a splitter drag too:
+#     the mutant leaves that to the next resize of the window, which then moves the page.
+mutation summary-room-only-on-resize now app/design.cpp \
+    '\n\s*Splitter1->SetOnMoved\(TNotifyEvent\(this, &TfmDesign::Splitter1Moved, "Splitter1Moved"\)\);' \
+    '' \
+    'app_tests:^DesignTest\.TheSplitterLeaves'
+
 # ---------------------------------------------------------------------------
 
 usage() {
