@@ -527,6 +527,13 @@ mutation summary-room-only-on-resize now app/design.cpp \
     '' \
     'app_tests:^DesignTest\.TheSplitterLeaves'
 
+# 69. A spin button's step that the window refuses lets the pressed half go: the mutant keeps
+#     it down, drawn so at the next paint and deaf to the next press.
+mutation spin-half-stays-down-after-refusal now persist/ExSpin.cpp \
+    '(// A refused step ends the press[^\n]*\n)\s*FDown = sbNotDown;\n\s*FLastDown = sbNotDown;\n' \
+    '$1' \
+    'persist_tests:^ExSpinTest\.ARefusedStep'
+
 # ---------------------------------------------------------------------------
 
 usage() {
