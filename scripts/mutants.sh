@@ -534,6 +534,13 @@ mutation spin-half-stays-down-after-refusal now persist/ExSpin.cpp \
     '$1' \
     'persist_tests:^ExSpinTest\.ARefusedStep'
 
+# 70. After "Print" the preview shows the margins a proportional chart printed with: the
+#     mutant leaves the boxes and the page with the margin the user had typed.
+mutation preview-keeps-typed-margin-after-print now chartdlg/ChartPreview.cpp \
+    '~TRefresh\(\) \{\n(\s*Preview->[^\n]*\n){3}\s*\}' \
+    '~TRefresh() {}' \
+    'chartdlg_tests:^ChartPreviewTest\.PrintingProportionally'
+
 # ---------------------------------------------------------------------------
 
 usage() {
