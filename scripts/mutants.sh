@@ -541,6 +541,13 @@ mutation preview-keeps-typed-margin-after-print now chartdlg/ChartPreview.cpp \
     '~TRefresh() {}' \
     'chartdlg_tests:^ChartPreviewTest\.PrintingProportionally'
 
+# 71. The oracle passes a colour a level or two off (a soft edge blended twice): the mutant
+#     takes any change of a pixel for a stale screen.
+mutation stale-screen-sees-invisible-levels now framework/gui/StaleScreen.cpp \
+    'return std::abs\(qRed\(a\) - qRed\(b\)\) > 2' \
+    'return a != b || std::abs(qRed(a) - qRed(b)) > 2' \
+    'gui_tests:^StaleScreenTest\.FindsWhat'
+
 # ---------------------------------------------------------------------------
 
 usage() {
