@@ -548,6 +548,14 @@ mutation stale-screen-sees-invisible-levels now framework/gui/StaleScreen.cpp \
     'return a != b || std::abs(qRed(a) - qRed(b)) > 2' \
     'gui_tests:^StaleScreenTest\.FindsWhat'
 
+# 72. A window's Invalidate repaints a list's items too (they lie in its scroll area's
+#     viewport): the mutant updates the frame only, and the series list keeps the check of a
+#     series switched on by a press on it.
+mutation invalidate-leaves-list-items now framework/gui/WinControl.cpp \
+    '\n\s*if \(auto\* area = qobject_cast<QAbstractScrollArea\*>\(FWidget\)\)\n\s*area->viewport\(\)->update\(\);' \
+    '' \
+    'chartdlg_tests:^ChartListBoxTest\.MouseToggles'
+
 # ---------------------------------------------------------------------------
 
 usage() {
