@@ -541,11 +541,11 @@ mutation preview-keeps-typed-margin-after-print now chartdlg/ChartPreview.cpp \
     '~TRefresh() {}' \
     'chartdlg_tests:^ChartPreviewTest\.PrintingProportionally'
 
-# 71. The oracle passes a colour a level or two off (a soft edge blended twice): the mutant
-#     takes any change of a pixel for a stale screen.
+# 71. The oracle passes a colour a few levels off (a soft edge the toolkit repainted alone):
+#     the mutant takes any change of a pixel for a stale screen.
 mutation stale-screen-sees-invisible-levels now framework/gui/StaleScreen.cpp \
-    'return std::abs\(qRed\(a\) - qRed\(b\)\) > 2' \
-    'return a != b || std::abs(qRed(a) - qRed(b)) > 2' \
+    'return std::abs\(qRed\(a\) - qRed\(b\)\) > 4' \
+    'return a != b || std::abs(qRed(a) - qRed(b)) > 4' \
     'gui_tests:^StaleScreenTest\.FindsWhat'
 
 # 72. A window's Invalidate repaints a list's items too (they lie in its scroll area's

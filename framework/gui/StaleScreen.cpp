@@ -89,12 +89,13 @@ QRect CaretRect(QWidget* top) {
         .adjusted(-2, -1, 2, 1);
 }
 
-// Whether two pixels differ as a person sees it: by more than two levels in a colour. Less
-// is what the toolkit's soft edges leave where a part of a control was painted in two
-// updates (an edge blended twice), not a picture kept from before.
+// Whether two pixels differ as a person sees it: by more than four levels in a colour.
+// Less is what the toolkit leaves where it painted a part of a control alone (a scroll
+// bar's soft edges after a press on its groove repainted the groove only), not a picture
+// kept from before.
 bool Visibly(QRgb a, QRgb b) {
-    return std::abs(qRed(a) - qRed(b)) > 2 || std::abs(qGreen(a) - qGreen(b)) > 2 ||
-           std::abs(qBlue(a) - qBlue(b)) > 2;
+    return std::abs(qRed(a) - qRed(b)) > 4 || std::abs(qGreen(a) - qGreen(b)) > 4 ||
+           std::abs(qBlue(a) - qBlue(b)) > 4;
 }
 
 // The innermost control at a point of the window (graphic controls included).

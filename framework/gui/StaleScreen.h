@@ -8,8 +8,8 @@
 //
 // Not a difference: the text caret of the control with the focus, which blinks by itself,
 // a focus mark (a dotted frame) that the screen shows where a fresh paint shows none or
-// shows it elsewhere, and a pixel whose colours differ by two levels or less (a soft edge
-// of the toolkit's drawing blended twice where two updates met).
+// shows it elsewhere, and a pixel whose colours differ by four levels or less (a soft edge
+// of a toolkit control that repainted a part of itself alone).
 
 #include "framework/gui/Controls.h"
 #include "framework/gui/Forms.h"
