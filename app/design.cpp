@@ -170,6 +170,7 @@ TfmDesign::TfmDesign(TComponent* owner) : TForm(owner) {
     Splitter1->SetParent(this);
     Splitter1->SetAlign(alLeft);
     Splitter1->SetLeft(upPanel->Width());
+    Splitter1->SetOnMoved(TNotifyEvent(this, &TfmDesign::Splitter1Moved, "Splitter1Moved"));
 
     sysHolder = new TPanel(this);
     sysHolder->SetName("sysHolder");
@@ -229,8 +230,6 @@ TfmDesign::TfmDesign(TComponent* owner) : TForm(owner) {
 
     sbWG->SetDown(true);
     SetOnResize(TNotifyEvent(this, &TfmDesign::FormResize, "FormResize"));
-    // A splitter move can show or hide the summary's scroll bar as a resize of the window can.
-    Splitter1->SetOnMoved(TNotifyEvent(this, &TfmDesign::FormResize, "FormResize"));
     SetOnCreate(TNotifyEvent(this, &TfmDesign::FormCreate, "FormCreate"));
 }
 
@@ -296,12 +295,31 @@ void TfmDesign::sbWGClick(TObject* sender) {
 }
 
 void TfmDesign::FormResize(TObject*) {
-    const bool bar = upPanel->VertScrollBar()->IsScrollBarVisible();
+    // Whether the summary needs its vertical bar is worked out for the width it has without
+    // the room (the width the splitter or the page's first layout gave it): the room keeps
+    // the content as wide as that, so a horizontal bar shows with and without it alike, and
+    // a second resize comes to the same answer as the first.
+    TControlScrollBar* horz = upPanel->HorzScrollBar();
+    TControlScrollBar* vert = upPanel->VertScrollBar();
+    const int room = GetSystemMetrics(SM_CXVSCROLL);
+    const int horzHeight = GetSystemMetrics(SM_CYHSCROLL);
+    const int frameWidth =
+        upPanel->Width() - upPanel->ClientWidth() - (vert->IsScrollBarVisible() ? room : 0);
+    const int frameHeight =
+        upPanel->Height() - upPanel->ClientHeight() - (horz->IsScrollBarVisible() ? horzHeight : 0);
+    const int width = upPanel->Width() - (FSummaryBarRoom ? room : 0);
+    const bool horzBar = horz->Range() > width - frameWidth;
+    const bool bar = vert->Range() > upPanel->Height() - frameHeight - (horzBar ? horzHeight : 0);
     if (bar == FSummaryBarRoom)
         return;
     FSummaryBarRoom = bar;
-    const int room = GetSystemMetrics(SM_CXVSCROLL);
-    upPanel->SetWidth(upPanel->Width() + (bar ? room : -room));
+    upPanel->SetWidth(width + (bar ? room : 0));
+}
+
+void TfmDesign::Splitter1Moved(TObject* sender) {
+    // The splitter gave the summary its width anew, without room for a bar.
+    FSummaryBarRoom = false;
+    FormResize(sender);
 }
 
 void TfmDesign::ActionList1Update(TBasicAction*, bool&) {

@@ -66,6 +66,9 @@ public:
     // The summary panel gets room for its vertical scroll bar while the page is too low
     // for the summary (so the bar covers none of its boxes) and gives it back after.
     void FormResize(TObject* sender);
+    // The same after the splitter sized the summary: a narrower summary gains a horizontal
+    // bar and with it the vertical one, a wider one may lose both.
+    void Splitter1Moved(TObject* sender);
 
     // The page's own actions first, then the editor docked in sysHolder.
     bool IsShortCut(TMessage& message) override;

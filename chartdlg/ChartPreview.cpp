@@ -624,6 +624,16 @@ void TChartPreview::ShowMarginsClick(TObject*) {
 }
 
 void TChartPreview::BPrintClick(TObject*) {
+    // A proportional chart takes its proportional margins for the print (before the file
+    // is asked for): the boxes and the page follow, printed or not.
+    struct TRefresh {
+        TChartPreview* Preview;
+        ~TRefresh() {
+            Preview->UpdateMarginEdits();
+            Preview->ChartPreviewPanel1->Invalidate();
+            Preview->CheckReset();
+        }
+    } refresh{this};
     THourGlass hourGlass;
     ChartPreviewPanel1->Print();
 }

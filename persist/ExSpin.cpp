@@ -209,12 +209,20 @@ void TExSpinButton::HandleMouseDown(TMouseButton button, TShiftState shift, int 
         FFocusControl->SetFocus();
     if (FDown == sbNotDown) {
         FLastDown = FDown;
-        if (HalfAt(x, y) == sbBottomDown) {
-            FDown = sbBottomDown;
-            BottomClick();
-        } else {
-            FDown = sbTopDown;
-            TopClick();
+        try {
+            if (HalfAt(x, y) == sbBottomDown) {
+                FDown = sbBottomDown;
+                BottomClick();
+            } else {
+                FDown = sbTopDown;
+                TopClick();
+            }
+        } catch (...) {
+            // A refused step ends the press: no half stays down, and the next press steps.
+            FDown = sbNotDown;
+            FLastDown = sbNotDown;
+            Invalidate();
+            throw;
         }
         if (FLastDown != FDown) {
             FLastDown = FDown;

@@ -554,6 +554,50 @@ mutation free-notify-removal-by-swap now framework/core/Classes.cpp \
     '\n$1FItems[at] = FItems.back();\n$1FItems.back() = nullptr;\n$1if (FIndexed && at + 1 < FItems.size())\n$1    FIndex[FItems[at]] = at;\n' \
     'core_tests:^Components\.WatchersHearOfTheEndNewestFirst'
 
+# 73. The grid leaves out the focused cell only while the editor covers it: the mutant leaves
+#     it out all the editing mode long, so after a press off the cells hid the editor the
+#     cell keeps the text it had before the edit.
+mutation grid-cell-hidden-without-editor now framework/gui/Grids.cpp \
+    'FEditorMode && FInplaceEdit && FInplaceEdit->Visible\(\);' \
+    'FEditorMode;' \
+    'persist_tests:^ExGridsTest\.APressOffTheCells'
+
+# 74. The design page's summary makes room for its vertical bar after a splitter drag too:
+#     the mutant leaves that to the next resize of the window, which then moves the page.
+mutation summary-room-only-on-resize now app/design.cpp \
+    '\n\s*Splitter1->SetOnMoved\(TNotifyEvent\(this, &TfmDesign::Splitter1Moved, "Splitter1Moved"\)\);' \
+    '' \
+    'app_tests:^DesignTest\.TheSplitterLeaves'
+
+# 75. A spin button's step that the window refuses lets the pressed half go: the mutant keeps
+#     it down, drawn so at the next paint and deaf to the next press.
+mutation spin-half-stays-down-after-refusal now persist/ExSpin.cpp \
+    '(// A refused step ends the press[^\n]*\n)\s*FDown = sbNotDown;\n\s*FLastDown = sbNotDown;\n' \
+    '$1' \
+    'persist_tests:^ExSpinTest\.ARefusedStep'
+
+# 76. After "Print" the preview shows the margins a proportional chart printed with: the
+#     mutant leaves the boxes and the page with the margin the user had typed.
+mutation preview-keeps-typed-margin-after-print now chartdlg/ChartPreview.cpp \
+    '~TRefresh\(\) \{\n(\s*Preview->[^\n]*\n){3}\s*\}' \
+    '~TRefresh() {}' \
+    'chartdlg_tests:^ChartPreviewTest\.PrintingProportionally'
+
+# 77. The oracle passes a colour a few levels off (a soft edge the toolkit repainted alone):
+#     the mutant takes any change of a pixel for a stale screen.
+mutation stale-screen-sees-invisible-levels now framework/gui/StaleScreen.cpp \
+    'return std::abs\(qRed\(a\) - qRed\(b\)\) > 4' \
+    'return a != b || std::abs(qRed(a) - qRed(b)) > 4' \
+    'gui_tests:^StaleScreenTest\.FindsWhat'
+
+# 78. A window's Invalidate repaints a list's items too (they lie in its scroll area's
+#     viewport): the mutant updates the frame only, and the series list keeps the check of a
+#     series switched on by a press on it.
+mutation invalidate-leaves-list-items now framework/gui/WinControl.cpp \
+    '\n\s*if \(auto\* area = qobject_cast<QAbstractScrollArea\*>\(FWidget\)\)\n\s*area->viewport\(\)->update\(\);' \
+    '' \
+    'chartdlg_tests:^ChartListBoxTest\.MouseToggles'
+
 # ---------------------------------------------------------------------------
 
 usage() {

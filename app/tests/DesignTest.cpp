@@ -89,6 +89,27 @@ TEST_F(DesignTest, SummaryShowsTheModelInTwoDecimals) {
     EXPECT_EQ(TestKit::TextOf(d->stHZConType), "Στον φορτιστή μπαταριών");
 }
 
+// The summary keeps room for its vertical scroll bar whether the bar came with a smaller
+// window or with the splitter: a drag that narrows the summary until the bar shows leaves
+// the page as a resize of the window would lay it out, and so does the drag back.
+TEST_F(DesignTest, TheSplitterLeavesTheSummaryWithRoomForItsScrollBar) {
+    TfmDesign* d = Design();
+    ASSERT_NE(d, nullptr);
+    TScrollBox* summary = d->upPanel;
+    const int width = summary->Width();
+    ASSERT_EQ(summary->ClientWidth(), width - 4); // no bar at the first size
+    const TPoint grip(1, d->Splitter1->Height() / 2);
+    TestKit::Drag(d->Splitter1, grip, TPoint(grip.X - 50, grip.Y));
+    TestKit::ProcessMessages();
+    EXPECT_LT(summary->ClientWidth(), summary->Width() - 10); // the scroll bar shows
+    EXPECT_EQ(TestKit::StaleScreenText(fmHolder), "");
+    const int narrowed = summary->Width();
+    TestKit::Drag(d->Splitter1, grip, TPoint(grip.X + width - narrowed, grip.Y));
+    TestKit::ProcessMessages();
+    EXPECT_EQ(TestKit::StaleScreenText(fmHolder), "");
+    EXPECT_EQ(summary->ClientWidth(), summary->Width() - 4);
+}
+
 TEST_F(DesignTest, EachEditorDocksAloneWithItsToolBarOnlyWhileShown) {
     ASSERT_NE(Editor<TfmWGEd>(), nullptr);
     EXPECT_TRUE(Button("sbWG")->Down());
@@ -402,19 +423,3 @@ TEST_F(DesignTest, GraphDocksOnePowerCurveChartWhoseToolBarLeavesWithIt) {
 }
 
 } // namespace
-
-TEST_F(DesignTest, ASplitterMoveThatShowsTheSummarysScrollBarMakesRoomForIt) {
-    TfmDesign* d = Design();
-    ASSERT_NE(d, nullptr);
-    const int width = d->upPanel->Width();
-    const TPoint from(d->Splitter1->Width() / 2, d->Splitter1->Height() / 2);
-    // Narrowed to its least, the summary shows a scroll bar it had no room for before.
-    TestKit::Drag(d->Splitter1, from, TPoint(from.X - width, from.Y));
-    TestKit::ProcessMessages();
-    ASSERT_LT(d->upPanel->Width(), width);
-    EXPECT_EQ(TestKit::StaleScreenText(fmHolder), "");
-    // Back to where it was.
-    TestKit::Drag(d->Splitter1, from, TPoint(from.X + width, from.Y));
-    TestKit::ProcessMessages();
-    EXPECT_EQ(TestKit::StaleScreenText(fmHolder), "");
-}

@@ -7,6 +7,7 @@
 #include "chart/Series.h"
 #include "chartdlg/ChartGallery.h"
 #include "chartdlg/tests/ChartDlgTestSupport.h"
+#include "framework/gui/StaleScreen.h"
 #include "framework/gui/TestKit.h"
 
 #include <gtest/gtest.h>
@@ -345,11 +346,15 @@ TEST_F(ChartListBoxTest, FollowsSeriesAndChartsThatAreFreed) {
 
 TEST_F(ChartListBoxTest, MouseTogglesActiveDoubleClickOpensAndDragReorders) {
     // A press on the check column of the current item switches the series off and on.
+    // Each time the list shows the check as the series has it (the press moves no item, so
+    // only the list's own repaint draws it).
     SelectOnly(1);
     TestKit::ClickAt(FList, CellPoint(1, lbcActive));
     EXPECT_FALSE(FChart->GetSeries(1)->Active());
+    EXPECT_EQ(TestKit::StaleScreenText(FForm.get()), "");
     TestKit::ClickAt(FList, CellPoint(1, lbcActive));
     EXPECT_TRUE(FChart->GetSeries(1)->Active());
+    EXPECT_EQ(TestKit::StaleScreenText(FForm.get()), "");
 
     int opened = -1;
     FList->SetOnDblClickSeries(TDblClickSeriesEvent([&](TObject*, int index) { opened = index; }));

@@ -5,6 +5,7 @@
 #include "chart/tests/PrintedPage.h"
 #include "framework/gui/Dialogs.h"
 #include "framework/gui/Printers.h"
+#include "framework/gui/StaleScreen.h"
 #include "framework/gui/TestKit.h"
 
 #include <gtest/gtest.h>
@@ -108,6 +109,26 @@ TEST_F(ChartPreviewTest, MarginEditsAreCheckedAgainstTheOppositeMargin) {
         p->UDLeftMa->SetPosition(85); // 85 + 15 >= 100: the old value comes back
         EXPECT_EQ(FChart->PrintPageMargins().Left, 20);
         EXPECT_EQ(p->UDLeftMa->Position(), 20);
+    });
+}
+
+// A proportional chart prints with its proportional margins, whatever a margin box was
+// set to: after "Print" (printed or not) the boxes and the page show the margins the
+// chart now has.
+TEST_F(ChartPreviewTest, PrintingProportionallyShowsTheMarginsItPrintedWith) {
+    RunPreview([&](TChartPreview* p) {
+        ASSERT_TRUE(FChart->PrintProportional());
+        const TRect proportional = FChart->PrintPageMargins();
+        p->UDLeftMa->SetPosition(proportional.Left - 1);
+        ASSERT_EQ(FChart->PrintPageMargins().Left, proportional.Left - 1);
+        TestKit::ProcessMessages();
+        TestKit::Dialogs().AnswerNextWith([](const TestKit::TShownDialog&) { return 0; });
+        TestKit::Click(p->BPrint);
+        EXPECT_EQ(FChart->PrintPageMargins(), proportional);
+        EXPECT_EQ(p->UDLeftMa->Position(), proportional.Left);
+        EXPECT_EQ(TestKit::TextOf(p->SELeftMa), std::to_string(proportional.Left));
+        EXPECT_FALSE(p->BReset->Enabled());
+        EXPECT_EQ(TestKit::StaleScreenText(p), "");
     });
 }
 

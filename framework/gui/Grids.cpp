@@ -922,7 +922,10 @@ void TCustomGrid::DrawCells(const TAxisInfo& horz, const TAxisInfo& vert, int co
     unsigned frame2 = (fixedVert ? BF_LEFT : 0) | (fixedHorz ? BF_TOP : 0);
     bool highlightFocused =
         FOptions.Contains(goDrawFocusSelected) || FOptions.Contains(goRowSelect);
-    bool editorOverFocus = FOptions.Contains(goEditing) && FEditorMode;
+    // The editor covers the focused cell only while it shows: a press elsewhere hides it
+    // but leaves the grid in editing mode, and the cell shows its text again.
+    bool editorOverFocus =
+        FOptions.Contains(goEditing) && FEditorMode && FInplaceEdit && FInplaceEdit->Visible();
     bool focusFrame = !(FOptions.Contains(goEditing) && FOptions.Contains(goAlwaysShowEditor)) &&
                       !FOptions.Contains(goRowSelect);
     int y = bounds.Top;

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -88,6 +89,15 @@ QRect CaretRect(QWidget* top) {
         .adjusted(-2, -1, 2, 1);
 }
 
+// Whether two pixels differ as a person sees it: by more than four levels in a colour.
+// Less is what the toolkit leaves where it painted a part of a control alone (a scroll
+// bar's soft edges after a press on its groove repainted the groove only), not a picture
+// kept from before.
+bool Visibly(QRgb a, QRgb b) {
+    return std::abs(qRed(a) - qRed(b)) > 4 || std::abs(qGreen(a) - qGreen(b)) > 4 ||
+           std::abs(qBlue(a) - qBlue(b)) > 4;
+}
+
 // The innermost control at a point of the window (graphic controls included).
 const TControl* ControlAt(QWidget* top, QPoint at) {
     QWidget* w = top->childAt(at);
@@ -156,7 +166,7 @@ TStaleScreen CheckFreshScreen(TWinControl* form, TBitmap* screen, TBitmap* fresh
         if (std::memcmp(a, b, size_t(width) * sizeof(QRgb)) == 0)
             continue;
         for (int x = 0; x < width; ++x) {
-            const bool differ = (a[x] & 0xFFFFFF) != (b[x] & 0xFFFFFF) && !caret.contains(x, y);
+            const bool differ = Visibly(a[x], b[x]) && !caret.contains(x, y);
             differs[size_t(y) * size_t(width) + size_t(x)] = differ;
             rowDiffers[size_t(y)] |= uint8_t(differ);
         }

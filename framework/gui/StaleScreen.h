@@ -7,8 +7,9 @@
 // again) shows the difference.
 //
 // Not a difference: the text caret of the control with the focus, which blinks by itself,
-// and a focus mark (a dotted frame) that the screen shows where a fresh paint shows none or
-// shows it elsewhere.
+// a focus mark (a dotted frame) that the screen shows where a fresh paint shows none or
+// shows it elsewhere, and a pixel whose colours differ by four levels or less (a soft edge
+// of a toolkit control that repainted a part of itself alone).
 
 #include "framework/gui/Controls.h"
 #include "framework/gui/Forms.h"

@@ -9,6 +9,7 @@
 #include "framework/gui/RedrawLock.h"
 #include "framework/gui/WindowBridge.h"
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -585,6 +586,10 @@ void TWinControl::RequestRepaint() {
         FWidget->update(OwnPaintArea(FWidget));
     else
         FWidget->update();
+    // A list's items are drawn in its scroll area's viewport, which the frame's update
+    // leaves as it is: the whole window is painted anew, items included.
+    if (auto* area = qobject_cast<QAbstractScrollArea*>(FWidget))
+        area->viewport()->update();
 }
 
 namespace {

@@ -3,6 +3,7 @@
 #include "framework/core/SystemUtils.h"
 #include "framework/gui/Clipboard.h"
 #include "framework/gui/Forms.h"
+#include "framework/gui/StaleScreen.h"
 #include "framework/gui/TestKit.h"
 #include "framework/gui/WindowSystem.h"
 #include "persist/tests/PersistTestSupport.h"
@@ -265,6 +266,29 @@ TEST_F(ExGridsTest, EnterShowsTheNewValueInItsCellAtOnce) {
     const std::vector<uint8_t> shown = ShownCellPixels(Grid, 2, 2);
     EXPECT_EQ(shown, RepaintedCellPixels(Grid, 2, 2));
     EXPECT_NE(shown, before);
+}
+
+// A press past the last column ends the edit but not the editing mode: the cell the editor
+// left shows its new text, and still does once Enter ends the mode.
+TEST_F(ExGridsTest, APressOffTheCellsShowsTheEditedCellsNewText) {
+    Grid->SetOptions(Grid->Options() + TGridOptions{goEditing});
+    Grid->SetColCount(3);
+    TestKit::Focus(Grid);
+    Grid->SetCol(2);
+    Grid->SetRow(2);
+    TestKit::ProcessMessages();
+    TestKit::TypeText("867");
+    const TRect last = Grid->CellRect(2, 2);
+    TestKit::ClickAt(Grid, TPoint(last.Right + 20, last.Top + 4));
+    ASSERT_EQ((Form->Cells[{2, 2}]), "867");
+    ASSERT_FALSE(Grid->InplaceEditor()->Visible());
+    EXPECT_TRUE(Grid->EditorMode());
+    EXPECT_EQ(TestKit::StaleScreenText(Form), "");
+    const std::vector<uint8_t> shown = ShownCellPixels(Grid, 2, 2);
+    TestKit::PressKey(VK_RETURN);
+    EXPECT_FALSE(Grid->EditorMode());
+    EXPECT_EQ(TestKit::StaleScreenText(Form), "");
+    EXPECT_EQ(shown, ShownCellPixels(Grid, 2, 2));
 }
 
 TEST_F(ExGridsTest, PickListOpensBelowWithTypeAhead) {

@@ -4,6 +4,7 @@
 #include "framework/core/SystemUtils.h"
 #include "framework/gui/Clipboard.h"
 #include "framework/gui/Forms.h"
+#include "framework/gui/StaleScreen.h"
 #include "framework/gui/StandardControls.h"
 #include "framework/gui/TestKit.h"
 #include "framework/gui/WindowSystem.h"
@@ -342,6 +343,24 @@ TEST_F(ExSpinTest, HeldButtonRepeatsAfter400ThenEvery100Milliseconds) {
     EXPECT_EQ(BottomClicks, 1);
     EXPECT_EQ(TestKit::TextOf(Spin), "4");
     EXPECT_FALSE(TestKit::Render(Form)->Empty());
+}
+
+// A step the window refuses (its message shown while the button is down) leaves no half
+// pressed: the button looks as a fresh paint draws it, and the next press steps again.
+TEST_F(ExSpinTest, ARefusedStepLeavesNoHalfPressed) {
+    TExSpinButton* button = Spin->Button();
+    ASSERT_NE(button, nullptr);
+    const int side = button->Width();
+    Spin->SetOnBottomClick(
+        TNotifyEvent([](TObject*) { throw Exception("Επιτρεπτές τιμές: από 0 έως 10."); }));
+    TestKit::Dialogs().Clear();
+    TestKit::ClickAt(button, TPoint(side - 3, side - 3));
+    EXPECT_EQ(TestKit::Dialogs().LastText(), "Επιτρεπτές τιμές: από 0 έως 10.");
+    EXPECT_EQ(button->Down(), sbNotDown);
+    EXPECT_EQ(TestKit::StaleScreenText(Form), "");
+    Reset();
+    TestKit::ClickAt(button, TPoint(3, 3));
+    EXPECT_EQ(TopClicks, 1);
 }
 
 TEST_F(ExSpinTest, StandardButtonStepsThroughItsClicks) {

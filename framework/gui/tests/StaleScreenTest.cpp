@@ -34,8 +34,8 @@ public:
 };
 
 // A change the window was not told of is a difference, named by its place; once found, the
-// fresh paint is what the screen shows. A focus mark that moved and the caret of a box with
-// the focus are none.
+// fresh paint is what the screen shows. A focus mark that moved, the caret of a box with
+// the focus and a colour off by a few levels are none.
 TEST_F(StaleScreenTest, FindsWhatTheScreenKeptButNotACaretOrAMovedFocusMark) {
     TPaintedForm form;
     auto* edit = new TEdit(&form);
@@ -53,6 +53,11 @@ TEST_F(StaleScreenTest, FindsWhatTheScreenKeptButNotACaretOrAMovedFocusMark) {
     EXPECT_EQ(stale.Where, TRect(10, 10, 60, 60));
     EXPECT_EQ(stale.Text(), "2500 pixels of Painted (10,10)-(60,60) differ from a fresh paint");
     EXPECT_EQ(TestKit::StaleScreenText(&form), "");
+    // Four levels of a colour are none (a soft edge the toolkit repainted alone); five are.
+    form.Square = TColor(0xFB0104);
+    EXPECT_EQ(TestKit::StaleScreenText(&form), "");
+    form.Square = TColor(0xF60104);
+    EXPECT_EQ(TestKit::CheckFreshScreen(&form).Pixels, 50 * 50);
 
     form.Square = clGreen;
     form.Invalidate();
