@@ -342,7 +342,7 @@ mutation walk-own-file-refusal-accepted now framework/gui/RandomWalk.cpp \
 mutation sunshine-saved-without-last-hour now model/Data.cpp \
     '(TTextWriter writer\(fileName\);\n\s*for \(int h = 0; h )< 24;' \
     '$1< 23;' \
-    'random_walk:^random_walk_Orvanti_13$'
+    'random_walk:^random_walk_Orvanti_24$'
 
 # 43. A file slot of a refusal takes a file name, never the empty text: the mutant lets it
 #     take none ("Το αρχείο "" δεν μπορεί να ανοιχτεί.", "Unable to write to ").
@@ -399,7 +399,7 @@ mutation navigation-bar-focus-unmarked now controls/fxButton.cpp \
 mutation workbench-sizing-leaves-grid now app/WDataEd.cpp \
     '~TGridRepaint\(\) \{ Grid->Invalidate\(\); \}' \
     '~TGridRepaint() {}' \
-    'app_tests:^WDataEdTest\.CommandsLeaveTheGrid random_walk:^random_walk_Orvanti_15$'
+    'app_tests:^WDataEdTest\.CommandsLeaveTheGrid random_walk:^random_walk_Orvanti_24$'
 
 # 51. ... and after "FCalc": the mutant leaves it as it was.
 mutation workbench-fcalc-leaves-grid now app/WDataEd.cpp \
@@ -419,7 +419,7 @@ mutation rose-kept-after-editor now windrose/WindRose.cpp \
 mutation grid-moves-past-refused-cell now framework/gui/Grids.cpp \
     '(\s*if \(!FOptions\.Contains\(goAlwaysShowEditor\)\)\n\s*HideEditor\(\);)(\n\s*TGridRect oldSel = Selection\(\);\n\s*FCurrent = \{aCol, aRow\};)' \
     '$2$1' \
-    'app_tests:^DesignTest\.ARefusedCell random_walk:^random_walk_Orvanti_15$'
+    'app_tests:^DesignTest\.ARefusedCell random_walk:^random_walk_Orvanti_32$'
 
 # 54. The oracle paints the window afresh before it compares: the mutant compares the screen
 #     with itself and finds nothing stale.
@@ -433,7 +433,7 @@ mutation stale-screen-without-repaint now framework/gui/StaleScreen.cpp \
 mutation list-view-keeps-focus-look now framework/gui/ListView.cpp \
     '\n\s*case WM_SETFOCUS:\n\s*case WM_KILLFOCUS:\n(\s*//[^\n]*\n)*\s*Invalidate\(\);\n\s*break;' \
     '' \
-    'gui_tests:^StaleScreenTest\.ListHighlight random_walk:^random_walk_Orvanti_6$'
+    'gui_tests:^StaleScreenTest\.ListHighlight random_walk:^random_walk_Orvanti_1$'
 
 # 56. A default button loses its frame while another button has the focus: the mutant
 #     leaves the frame drawn.
@@ -447,7 +447,7 @@ mutation default-button-keeps-frame now framework/gui/Buttons.cpp \
 mutation fx-button-keeps-focus-look now controls/fxButton.cpp \
     '\n\s*case WM_SETFOCUS:\n\s*case WM_KILLFOCUS:\n(\s*//[^\n]*\n)*\s*Invalidate\(\);\n\s*break;' \
     '' \
-    'random_walk:^random_walk_Orvanti_16$'
+    'random_walk:^random_walk_Orvanti_81$'
 
 # 58. The same, and the drag's cursor goes with it: the mutant forgets the drag without
 #     ending it, so the cursor of a drag nobody holds stays on screen.
