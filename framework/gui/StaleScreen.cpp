@@ -13,6 +13,7 @@
 #include <QScreen>
 #include <QVariant>
 #include <QWidget>
+#include <QWindow>
 
 #include <algorithm>
 #include <cstdint>
@@ -120,6 +121,27 @@ const TControl* ControlAt(QWidget* top, QPoint at) {
 }
 
 } // namespace
+
+void ShownPicture(TControl* control, TBitmap& picture) {
+    picture.SetImage(QImage());
+    auto* win = dynamic_cast<TWinControl*>(control);
+    TWinControl* holder = win ? win : control->Parent();
+    if (!holder || !holder->HandleAllocated() || !control->Showing())
+        return;
+    QWidget* widget = holder->Widget();
+    QWidget* top = widget->window();
+    if (!top || !top->windowHandle() || !top->windowHandle()->isExposed())
+        return;
+    QPoint at = widget->mapTo(top, QPoint(0, 0));
+    if (!win) {
+        const TRect nc = holder->NonClientBorder();
+        at += QPoint(control->Left() + nc.Left, control->Top() + nc.Top);
+    }
+    const QImage shown = ScreenPixels(top, false);
+    if (!shown.isNull())
+        picture.SetImage(shown.copy(at.x(), at.y(), control->Width(), control->Height())
+                             .convertToFormat(QImage::Format_RGB32));
+}
 
 std::string TStaleScreen::Text() const {
     if (!Stale())

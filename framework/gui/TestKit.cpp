@@ -700,31 +700,6 @@ void GrabScreen(const TRect& r, TBitmap& bitmap) {
     bitmap.SetImage(screen->grabWindow(0, r.Left, r.Top, r.Width(), r.Height()).toImage());
 }
 
-void ShownPicture(TControl* control, TBitmap& picture) {
-    picture.SetImage(QImage());
-    auto* win = dynamic_cast<TWinControl*>(control);
-    TWinControl* holder = win ? win : control->Parent();
-    if (!holder || !holder->HandleAllocated() || !control->Showing())
-        return;
-    QWidget* widget = holder->Widget();
-    QWidget* top = widget->window();
-    QWindow* window = top ? top->windowHandle() : nullptr;
-    if (!window || !window->isExposed())
-        return;
-    QPoint at = widget->mapTo(top, QPoint(0, 0));
-    if (!win) {
-        const TRect nc = holder->NonClientBorder();
-        at += QPoint(control->Left() + nc.Left, control->Top() + nc.Top);
-    }
-    QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
-    if (!screen)
-        return;
-    picture.SetImage(
-        screen->grabWindow(window->winId(), at.x(), at.y(), control->Width(), control->Height())
-            .toImage()
-            .convertToFormat(QImage::Format_RGB32));
-}
-
 bool SamePicture(const TBitmap& a, const TBitmap& b) {
     return a.Image() == b.Image();
 }
